@@ -1,0 +1,33 @@
+# Shared compile settings for every target of the project.
+
+function(vx_setup_target target)
+  if(MSVC)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+    -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(VX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Adds every .cpp of a folder (not its subfolders) to the core library.
+function(vx_core_sources dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  target_sources(vornix_core PRIVATE ${srcs})
+endfunction()
+
+# Same arithmetic on every target: SSE2 on 32-bit x86 instead of the x87 stack.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
+if(WIN32 AND NOT MSVC)
+  add_link_options(-static-libgcc -static-libstdc++ -static)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
+
+if(VX_SANITIZE)
+  add_compile_options(-fsanitize=${VX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${VX_SANITIZE})
+endif()

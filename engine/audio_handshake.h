@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+
+// Keeps the loop loader from freeing sample buffers under a running block or
+// a drawing pass. Both sides store their own flag first and only then look
+// at the other's (sequentially consistent), so neither can miss the other.
+class CAudioHandshake {
+public:
+    // [audio] Raises in-process; false (and lowered again) when audio is held.
+    bool beginBlock() {
+        inProcess.store(true);
+        if (holdAudio.load()) {
+            inProcess.store(false);
+            return false;
+        }
+        return true;
+    }
+    // [audio]
+    void endBlock() { inProcess.store(false); }
+
+    // [ui] Same protocol for code that reads loop samples to draw them.
+    bool beginDrawing() {
+        drawing.store(true);
+        if (holdAudio.load()) {
+            drawing.store(false);
+            return false;
+        }
+        return true;
+    }
+    void endDrawing() { drawing.store(false); }
+
+    // [ui] Raises hold-audio and waits, sleeping 10 ms at a time, until no
+    // block and no drawing pass is running.
+    void holdAndWait();
+    // [ui]
+    void release() { holdAudio.store(false); }
+
+    bool audioHeld() const { return holdAudio.load(); }
+    bool processing() const { return inProcess.load(); }
+    bool drawingNow() const { return drawing.load(); }
+
+    void clear() {
+        inProcess.store(false);
+        holdAudio.store(false);
+        drawing.store(false);
+    }
+
+private:
+    std::atomic<bool> holdAudio{false};
+    std::atomic<bool> inProcess{false};
+    std::atomic<bool> drawing{false};
+};

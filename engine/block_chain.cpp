@@ -1,0 +1,98 @@
+#include "engine/block_chain.h"
+
+#include "engine/block_context.h"
+#include "engine/denormal_guard.h"
+#include "engine/engine.h"
+#include "engine/transport.h"
+
+namespace {
+
+enum class Path { Idle, Silent, Raw, Full };
+
+Path choosePath(const CEngine& engine, const CTransportBlock& t) {
+    if (!t.playing) return Path::Idle;
+    if (t.previewActive) {
+        if (engine.previewInBypassMode.load(std::memory_order_relaxed)) return Path::Raw;
+        return t.currentLoaded ? Path::Full : Path::Silent;
+    }
+    if (engine.bypassSwitchOn()) return t.currentLoaded ? Path::Raw : Path::Idle;
+    return Path::Full;
+}
+
+inline void put(float** out, std::int32_t i, float l, float r, bool replacing) {
+    if (replacing) {
+        out[0][i] = l;
+        out[1][i] = r;
+    } else {
+        out[0][i] += l;
+        out[1][i] += r;
+    }
+}
+
+void idlePath(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, std::int32_t frames,
+              bool replacing, bool silent) {
+    for (std::int32_t i = 0; i < frames; ++i) {
+        c.sampleIndex = i;
+        c.events.dispatch(i, sink);
+        if (replacing) {
+            out[0][i] = 0.0f;
+            out[1][i] = 0.0f;
+        }
+    }
+    if (silent)
+        engine.meter.add(0.0f, 0.0f);
+    else
+        engine.meter.idle();
+}
+
+void rawPath(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, std::int32_t frames,
+             bool replacing) {
+    const float volL = engine.masterVolumeLeft.load(std::memory_order_relaxed);
+    const float volR = engine.masterVolumeRight.load(std::memory_order_relaxed);
+    for (std::int32_t i = 0; i < frames; ++i) {
+        c.sampleIndex = i;
+        if (c.tickDue()) engine.controlTick(c, false);
+        float l = 0.0f, r = 0.0f;
+        engine.rawFrame(c, l, r);
+        l *= volL;
+        r *= volR;
+        engine.meter.add(l, r);
+        c.events.dispatch(i, sink);
+        put(out, i, l, r, replacing);
+    }
+}
+
+void fullChain(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, std::int32_t frames,
+               bool replacing, const CTransportBlock& t) {
+    CChainBlock block = engine.beginChainBlock(c, t.previewActive);
+    for (std::int32_t i = 0; i < frames; ++i) {
+        c.sampleIndex = i;
+        c.events.dispatch(i, sink);
+        if (c.tickDue()) engine.controlTick(c, true);
+        float l = 0.0f, r = 0.0f;
+        engine.chainSample(c, block, l, r);
+        put(out, i, l, r, replacing);
+    }
+}
+
+} // namespace
+
+void CBlockChain::run(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, std::int32_t frames,
+                      bool replacing) {
+    if (frames < 0) frames = 0;
+    if (!engine.handshake.beginBlock()) return;
+    CDenormalGuard guard;
+    c.engine = &engine;
+    const CTransportBlock t = CTransport::beginBlock(engine, c, frames);
+    if (!c.bound) engine.bindContext(c);
+    c.currentLoop = engine.currentLoop(t.previewActive);
+    c.events.sort();
+    switch (choosePath(engine, t)) {
+    case Path::Idle: idlePath(engine, c, sink, out, frames, replacing, false); break;
+    case Path::Silent: idlePath(engine, c, sink, out, frames, replacing, true); break;
+    case Path::Raw: rawPath(engine, c, sink, out, frames, replacing); break;
+    case Path::Full: fullChain(engine, c, sink, out, frames, replacing, t); break;
+    }
+    c.events.endBlock();
+    engine.handshake.endBlock();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/audio_handshake.h"
+#include "engine/engine_values.h"
+#include "engine/host_link.h"
+#include "engine/meter_feed.h"
+#include "engine/random.h"
+#include "ui/roles/listener.h"
+#include "ui/roles/record_io.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+struct CBlockContext;
+class CSampleSlot;
+
+// Values the full chain reads once per block.
+struct CChainBlock {
+    float inputVolume = 0.8f;
+    float processedVolume = 0.8f;
+    float volumeLeft = 0.8f;
+    float volumeRight = 0.8f;
+    bool series = true;
+    bool gateOpen = true;
+};
+
+// The whole instrument apart from the host interface: one per plug-in
+// instance, built and wired complete by its constructor.
+class CEngine : public CListener {
+public:
+    enum PlaybackMode : std::int32_t { kNotesDown = 0, kAlways = 1, kSustainPedal = 2 };
+    enum Input { kRandomize = 1 };
+    static constexpr int kRandomizeFlags = 55;
+    static constexpr int kStateHeaderSize = 28;
+    static constexpr float kStateMarker = 1.2f;
+
+    explicit CEngine(CHostLink* plugin);
+    ~CEngine() override;
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
+
+    float input(int n, float v) override;
+
+    // [any] Forwards a control's change to the host unless a host call is
+    // being applied (the accept flag is clear).
+    void reportParameterChange(std::int32_t index, float value);
+
+    // [ui] Re-sends every control's value to its module, without reporting.
+    void refreshAll();
+
+    // [ui] The 28-byte state header.
+    std::int32_t stateHeaderSize() const { return kStateHeaderSize; }
+    void writeStateHeader(CRecordWriter& out);
+    void readStateHeader(CRecordReader& in);
+
+    // [audio] Block-chain steps; see block_chain.cpp for their order.
+    void bindContext(CBlockContext& c);
+    CSampleSlot* currentLoop(bool previewActive);
+    bool bypassSwitchOn() const;
+    void controlTick(CBlockContext& c, bool fullChain);
+    void rawFrame(CBlockContext& c, float& l, float& r);
+    CChainBlock beginChainBlock(CBlockContext& c, bool previewActive);
+    void chainSample(CBlockContext& c, const CChainBlock& block, float& l, float& r);
+    // [audio] The sequencer reports a held note (the gate of playback mode 0).
+    bool noteDown() const;
+
+    CHostLink* plugin;
+    CEngineValues values;
+    CAudioHandshake handshake;
+    CRandom random;
+    CMeterFeed meter;
+
+    std::atomic<std::int32_t> playbackMode{kAlways};
+    std::atomic<bool> sustainPedalDown{false};
+    std::atomic<bool> syncToHost{true};
+    float stateVersionRead = 0.0f;
+    std::array<bool, kRandomizeFlags> randomizeFlags{};
+    bool previewBeforeLoading = true;
+    std::atomic<bool> previewInBypassMode{false};
+    std::int32_t displayRefreshRate = 15;
+    std::int32_t displayWidth = 784;
+    std::int32_t displayHeight = 546;
+
+    // Stand-ins for values the panel controls will own.
+    std::atomic<float> masterVolumeLeft{0.8f};
+    std::atomic<float> masterVolumeRight{0.8f};
+    std::atomic<float> masterVolumeLink{0.0f};
+    std::atomic<float> inputVolume{0.8f};
+    std::atomic<float> processedVolume{0.8f};
+    std::atomic<float> seriesSwitch{1.0f};
+    std::atomic<float> bypassSwitch{0.0f};
+    std::atomic<std::int32_t> morphDuration{20};
+    std::atomic<bool> morphEnabled{true};
+    std::atomic<bool> autoStore{false};
+    std::atomic<bool> overwriteMode{false};
+
+private:
+    void wire();
+};

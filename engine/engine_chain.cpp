@@ -1,0 +1,91 @@
+// The per-sample signal chain and the control tick.
+#include "engine/block_context.h"
+#include "engine/engine.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kQuiet = 3.3333334e-5f;
+constexpr std::int32_t kQuietPairsBeforeStop = 100;
+
+inline float clampUnit(float v, bool& clamped) {
+    if (v > 1.0f) {
+        clamped = true;
+        return 1.0f;
+    }
+    if (v < -1.0f) {
+        clamped = true;
+        return -1.0f;
+    }
+    return v;
+}
+} // namespace
+
+void CEngine::bindContext(CBlockContext& c) {
+    c.engine = this;
+    c.bound = true;
+}
+
+CSampleSlot* CEngine::currentLoop(bool) { return nullptr; }
+
+bool CEngine::bypassSwitchOn() const { return bypassSwitch.load(std::memory_order_relaxed) != 0.0f; }
+
+bool CEngine::noteDown() const { return false; }
+
+void CEngine::controlTick(CBlockContext& c, bool fullChain) {
+    if (fullChain) {
+        c.activeLoops[0] = nullptr;
+        c.activeGains[0] = 0.0f;
+    }
+}
+
+void CEngine::rawFrame(CBlockContext&, float& l, float& r) {
+    l = 0.0f;
+    r = 0.0f;
+}
+
+CChainBlock CEngine::beginChainBlock(CBlockContext& c, bool previewActive) {
+    CChainBlock b;
+    b.inputVolume = inputVolume.load(std::memory_order_relaxed);
+    b.processedVolume = processedVolume.load(std::memory_order_relaxed);
+    b.volumeLeft = masterVolumeLeft.load(std::memory_order_relaxed);
+    b.volumeRight = masterVolumeRight.load(std::memory_order_relaxed);
+    b.series = seriesSwitch.load(std::memory_order_relaxed) != 0.0f;
+    switch (previewActive ? std::int32_t(kAlways) : playbackMode.load(std::memory_order_relaxed)) {
+    case kNotesDown: b.gateOpen = noteDown(); break;
+    case kSustainPedal: b.gateOpen = sustainPedalDown.load(std::memory_order_relaxed); break;
+    default: b.gateOpen = true; break;
+    }
+    if (b.gateOpen) c.soundActive = true;
+    return b;
+}
+
+void CEngine::chainSample(CBlockContext& c, const CChainBlock& b, float& outL, float& outR) {
+    float mixL = 0.0f, mixR = 0.0f;
+    for (int k = 0; k < CBlockContext::kMaxActiveLoops && c.activeLoops[k]; ++k) {
+        (void)c.activeGains[k];
+    }
+    if (!b.gateOpen) mixL = mixR = 0.0f;
+    if (!c.soundActive && !b.gateOpen) {
+        outL = mixL;
+        outR = mixR;
+        return;
+    }
+    float l = mixL, r = mixR;
+    l = b.inputVolume * mixL + l * b.processedVolume;
+    r = b.inputVolume * mixR + r * b.processedVolume;
+    bool clamped = false;
+    l = clampUnit(l, clamped);
+    r = clampUnit(r, clamped);
+    const bool quiet = l > -kQuiet && l < kQuiet && r > -kQuiet && r < kQuiet;
+    if (clamped || !quiet) {
+        c.silenceCounter = 0;
+    } else if (c.silenceCounter++ > kQuietPairsBeforeStop && !noteDown()) {
+        c.soundActive = false;
+    }
+    l *= b.volumeLeft;
+    r *= b.volumeRight;
+    meter.add(l, r);
+    outL = l;
+    outR = r;
+}

@@ -1,0 +1,140 @@
+#include "plugin/vst_plugin.h"
+
+#include "engine/block_chain.h"
+#include "engine/engine.h"
+#include "ui/vst_editor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void copyText(char* out, const char* text, std::size_t limit) {
+    std::size_t n = std::strlen(text);
+    if (n > limit - 1) n = limit - 1;
+    std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
+} // namespace
+
+vst2::AEffect* CVstPlugin::createInstance(vst2::HostCallback host) {
+    if (host == nullptr || host(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    CVstPlugin* plugin = new (std::nothrow) CVstPlugin(host);
+    return plugin ? plugin->getAeffect() : nullptr;
+}
+
+CVstPlugin::CVstPlugin(vst2::HostCallback host) : vst2::AudioEffectX(host, kPrograms, kParameters) {
+    engine = std::make_unique<CEngine>(this);
+    vstEditor = new CVstEditor(this);
+    if (host) {
+        setNumInputs(0);
+        setNumOutputs(2);
+        isSynth();
+        canProcessReplacing();
+        programsAreChunks();
+        hasVu(false);
+        hasClip(false);
+        setUniqueID(kUniqueId);
+    }
+}
+
+CVstPlugin::~CVstPlugin() { engine.reset(); }
+
+void CVstPlugin::setProgram(std::int32_t) {}
+void CVstPlugin::setProgramName(const char* name) { programName = name; }
+void CVstPlugin::getProgramName(char* name) { copyText(name, programName.c_str(), vst2::kMaxProgNameLen + 1); }
+
+void CVstPlugin::setSampleRate(float rate) {
+    AudioEffectX::setSampleRate(rate);
+    // Rates the engine cannot run at keep the previous one.
+    if (rate >= 1.0f && rate <= 1.0e6f) engine->values.sampleRate.store(int(rate));
+}
+
+void CVstPlugin::setBlockSize(std::int32_t size) { AudioEffectX::setBlockSize(size); }
+void CVstPlugin::suspend() {}
+void CVstPlugin::resume() { wantEvents(1); }
+
+bool CVstPlugin::setBypass(bool on) {
+    bypass.store(on);
+    return on;
+}
+
+std::int32_t CVstPlugin::processEvents(vst2::VstEvents* events) {
+    blockContext.events.setPending(events);
+    return 1;
+}
+
+void CVstPlugin::runBlock(float** outputs, std::int32_t frames, bool replacing) {
+    if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
+    CBlockChain::run(*engine, blockContext, nullptr, outputs, frames, replacing);
+}
+
+void CVstPlugin::process(float**, float** outputs, std::int32_t frames) { runBlock(outputs, frames, false); }
+
+void CVstPlugin::processReplacing(float**, float** outputs, std::int32_t frames) {
+    if (bypass.load()) {
+        if (outputs && outputs[0] && outputs[1] && frames > 0) {
+            std::memset(outputs[0], 0, sizeof(float) * std::size_t(frames));
+            std::memset(outputs[1], 0, sizeof(float) * std::size_t(frames));
+        }
+        blockContext.events.endBlock();
+        return;
+    }
+    runBlock(outputs, frames, true);
+}
+
+void CVstPlugin::setParameter(std::int32_t, float) {
+    if (!accept.load()) return;
+    accept.store(false);
+    accept.store(true);
+}
+
+float CVstPlugin::getParameter(std::int32_t) { return 0.0f; }
+void CVstPlugin::getParameterName(std::int32_t, char*) {}
+std::int32_t CVstPlugin::getChunk(void**, bool) { return 0; }
+std::int32_t CVstPlugin::setChunk(void*, std::int32_t, bool) { return 1; }
+
+bool CVstPlugin::getOutputProperties(std::int32_t index, vst2::VstPinProperties* props) {
+    if (index < 0 || index > 1) return false;
+    std::snprintf(props->label, sizeof props->label, "Vstx %1d", int(index + 1));
+    props->flags = vst2::kVstPinIsActive | vst2::kVstPinIsStereo;
+    return true;
+}
+
+bool CVstPlugin::getInputProperties(std::int32_t, vst2::VstPinProperties*) { return false; }
+bool CVstPlugin::getProgramNameIndexed(std::int32_t, std::int32_t, char*) { return false; }
+bool CVstPlugin::copyProgram(std::int32_t) { return false; }
+
+bool CVstPlugin::getEffectName(char* name) {
+    copyText(name, "Vornix", vst2::kMaxEffectNameLen);
+    return true;
+}
+
+bool CVstPlugin::getVendorString(char* text) {
+    copyText(text, "Quillon", vst2::kMaxVendorStrLen);
+    return true;
+}
+
+bool CVstPlugin::getProductString(char* text) {
+    copyText(text, "Vornix VST", vst2::kMaxProductStrLen);
+    return true;
+}
+
+std::int32_t CVstPlugin::getVendorVersion() { return 1; }
+
+std::int32_t CVstPlugin::canDo(const char* text) {
+    if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0) return 1;
+    return -1;
+}
+
+void CVstPlugin::setParameterAutomated(std::int32_t index, float value) {
+    AudioEffectX::setParameterAutomated(index, value);
+}
+
+const vst2::VstTimeInfo* CVstPlugin::timeInfo(std::int32_t filter) { return getTimeInfo(filter); }
+std::int32_t CVstPlugin::outputLatency() { return getOutputLatency(); }
+bool CVstPlugin::sizeWindow(std::int32_t width, std::int32_t height) {
+    return AudioEffectX::sizeWindow(width, height);
+}

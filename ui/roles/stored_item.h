@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/roles/record_io.h"
+
+#include <cstdint>
+
+// A stored item's values in its own layout; each item defines its own kind.
+struct CSnapshot {
+    virtual ~CSnapshot() = default;
+};
+
+// Participation in patterns (snapshots, morphing) and in the saved state.
+class CStoredItem {
+public:
+    static constexpr int kDefaultMorphSteps = 20;
+
+    virtual ~CStoredItem() = default;
+
+    // Adopts s as the current snapshot (nullptr: a fresh one with defaults).
+    virtual void apply(CSnapshot* s) { delete s; }
+    // A new copy of s.
+    virtual CSnapshot* clone(const CSnapshot* s) {
+        (void)s;
+        return nullptr;
+    }
+    // Fills the current snapshot and returns it (still owned by the item).
+    virtual CSnapshot* capture() { return nullptr; }
+    // Frees s; forgets it when it is the current snapshot.
+    virtual void release(CSnapshot* s) { delete s; }
+    virtual void morphStep() {}
+    virtual void morphEnd() {}
+    virtual std::int32_t recordSize() { return 0; }
+    virtual void writeRecord(CRecordWriter& out) { (void)out; }
+    virtual void readRecord(CRecordReader& in) { (void)in; }
+    // Walks over one record without applying it; false when it does not fit.
+    // Items whose record size depends on its content override this.
+    virtual bool checkRecord(CRecordReader& in) { return in.skip(std::size_t(recordSize())); }
+
+    CStoredItem* next = nullptr;
+    std::int32_t morphSteps = kDefaultMorphSteps;
+    float version = 1.0f;
+    bool morphEnabled = true;
+};
