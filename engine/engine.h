@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/audio_handshake.h"
+#include "engine/engine_controls.h"
+#include "engine/engine_loops.h"
+#include "engine/engine_modules.h"
 #include "engine/engine_values.h"
 #include "engine/host_link.h"
 #include "engine/meter_feed.h"
@@ -70,6 +73,9 @@ public:
     CAudioHandshake handshake;
     CRandom random;
     CMeterFeed meter;
+    CEngineLoops loops;
+    CEngineModules modules;
+    CEngineControls controls;
 
     std::atomic<std::int32_t> playbackMode{kAlways};
     std::atomic<bool> sustainPedalDown{false};
