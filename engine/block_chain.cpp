@@ -88,10 +88,18 @@ void CBlockChain::run(CEngine& engine, CBlockContext& c, CEventSink* sink, float
     c.currentLoop = engine.currentLoop(t.previewActive);
     c.events.sort();
     switch (choosePath(engine, t)) {
-    case Path::Idle: idlePath(engine, c, sink, out, frames, replacing, false); break;
-    case Path::Silent: idlePath(engine, c, sink, out, frames, replacing, true); break;
-    case Path::Raw: rawPath(engine, c, sink, out, frames, replacing); break;
-    case Path::Full: fullChain(engine, c, sink, out, frames, replacing, t); break;
+    case Path::Idle:
+        idlePath(engine, c, sink, out, frames, replacing, false);
+        break;
+    case Path::Silent:
+        idlePath(engine, c, sink, out, frames, replacing, true);
+        break;
+    case Path::Raw:
+        rawPath(engine, c, sink, out, frames, replacing);
+        break;
+    case Path::Full:
+        fullChain(engine, c, sink, out, frames, replacing, t);
+        break;
     }
     c.events.endBlock();
     engine.handshake.endBlock();

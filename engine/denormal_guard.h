@@ -10,8 +10,12 @@
 class CDenormalGuard {
 public:
 #ifdef VX_HAVE_MXCSR
-    CDenormalGuard() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero); }
-    ~CDenormalGuard() { _mm_setcsr(saved); }
+    CDenormalGuard() : saved(_mm_getcsr()) {
+        _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
+    }
+    ~CDenormalGuard() {
+        _mm_setcsr(saved);
+    }
 #else
     CDenormalGuard() = default;
 #endif

@@ -26,11 +26,17 @@ void CEngine::bindContext(CBlockContext& c) {
     c.bound = true;
 }
 
-CSampleSlot* CEngine::currentLoop(bool) { return nullptr; }
+CSampleSlot* CEngine::currentLoop(bool) {
+    return nullptr;
+}
 
-bool CEngine::bypassSwitchOn() const { return bypassSwitch.load(std::memory_order_relaxed) != 0.0f; }
+bool CEngine::bypassSwitchOn() const {
+    return bypassSwitch.load(std::memory_order_relaxed) != 0.0f;
+}
 
-bool CEngine::noteDown() const { return false; }
+bool CEngine::noteDown() const {
+    return false;
+}
 
 void CEngine::controlTick(CBlockContext& c, bool fullChain) {
     if (fullChain) {
@@ -52,9 +58,15 @@ CChainBlock CEngine::beginChainBlock(CBlockContext& c, bool previewActive) {
     b.volumeRight = masterVolumeRight.load(std::memory_order_relaxed);
     b.series = seriesSwitch.load(std::memory_order_relaxed) != 0.0f;
     switch (previewActive ? std::int32_t(kAlways) : playbackMode.load(std::memory_order_relaxed)) {
-    case kNotesDown: b.gateOpen = noteDown(); break;
-    case kSustainPedal: b.gateOpen = sustainPedalDown.load(std::memory_order_relaxed); break;
-    default: b.gateOpen = true; break;
+    case kNotesDown:
+        b.gateOpen = noteDown();
+        break;
+    case kSustainPedal:
+        b.gateOpen = sustainPedalDown.load(std::memory_order_relaxed);
+        break;
+    default:
+        b.gateOpen = true;
+        break;
     }
     if (b.gateOpen) c.soundActive = true;
     return b;

@@ -7,7 +7,9 @@ constexpr std::int32_t kMaxEvents = 1 << 16;
 constexpr std::int32_t kPreallocated = 4096;
 } // namespace
 
-CEventCursor::CEventCursor() { order.reserve(kPreallocated); }
+CEventCursor::CEventCursor() {
+    order.reserve(kPreallocated);
+}
 
 void CEventCursor::sort() {
     next = 0;

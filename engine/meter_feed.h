@@ -15,7 +15,8 @@ public:
     // [audio] The idle path: negative peaks become 0 and the count moves on.
     void idle() {
         if (peakLeft.load(std::memory_order_relaxed) < 0.0f) peakLeft.store(0.0f, std::memory_order_relaxed);
-        if (peakRight.load(std::memory_order_relaxed) < 0.0f) peakRight.store(0.0f, std::memory_order_relaxed);
+        if (peakRight.load(std::memory_order_relaxed) < 0.0f)
+            peakRight.store(0.0f, std::memory_order_relaxed);
         count.fetch_add(1, std::memory_order_relaxed);
     }
 

@@ -40,11 +40,17 @@ CVstPlugin::CVstPlugin(vst2::HostCallback host) : vst2::AudioEffectX(host, kProg
     }
 }
 
-CVstPlugin::~CVstPlugin() { engine.reset(); }
+CVstPlugin::~CVstPlugin() {
+    engine.reset();
+}
 
 void CVstPlugin::setProgram(std::int32_t) {}
-void CVstPlugin::setProgramName(const char* name) { programName = name; }
-void CVstPlugin::getProgramName(char* name) { copyText(name, programName.c_str(), vst2::kMaxProgNameLen + 1); }
+void CVstPlugin::setProgramName(const char* name) {
+    programName = name;
+}
+void CVstPlugin::getProgramName(char* name) {
+    copyText(name, programName.c_str(), vst2::kMaxProgNameLen + 1);
+}
 
 void CVstPlugin::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
@@ -52,9 +58,13 @@ void CVstPlugin::setSampleRate(float rate) {
     if (rate >= 1.0f && rate <= 1.0e6f) engine->values.sampleRate.store(int(rate));
 }
 
-void CVstPlugin::setBlockSize(std::int32_t size) { AudioEffectX::setBlockSize(size); }
+void CVstPlugin::setBlockSize(std::int32_t size) {
+    AudioEffectX::setBlockSize(size);
+}
 void CVstPlugin::suspend() {}
-void CVstPlugin::resume() { wantEvents(1); }
+void CVstPlugin::resume() {
+    wantEvents(1);
+}
 
 bool CVstPlugin::setBypass(bool on) {
     bypass.store(on);
@@ -71,7 +81,9 @@ void CVstPlugin::runBlock(float** outputs, std::int32_t frames, bool replacing) 
     CBlockChain::run(*engine, blockContext, nullptr, outputs, frames, replacing);
 }
 
-void CVstPlugin::process(float**, float** outputs, std::int32_t frames) { runBlock(outputs, frames, false); }
+void CVstPlugin::process(float**, float** outputs, std::int32_t frames) {
+    runBlock(outputs, frames, false);
+}
 
 void CVstPlugin::processReplacing(float**, float** outputs, std::int32_t frames) {
     if (bypass.load()) {
@@ -91,10 +103,16 @@ void CVstPlugin::setParameter(std::int32_t, float) {
     accept.store(true);
 }
 
-float CVstPlugin::getParameter(std::int32_t) { return 0.0f; }
+float CVstPlugin::getParameter(std::int32_t) {
+    return 0.0f;
+}
 void CVstPlugin::getParameterName(std::int32_t, char*) {}
-std::int32_t CVstPlugin::getChunk(void**, bool) { return 0; }
-std::int32_t CVstPlugin::setChunk(void*, std::int32_t, bool) { return 1; }
+std::int32_t CVstPlugin::getChunk(void**, bool) {
+    return 0;
+}
+std::int32_t CVstPlugin::setChunk(void*, std::int32_t, bool) {
+    return 1;
+}
 
 bool CVstPlugin::getOutputProperties(std::int32_t index, vst2::VstPinProperties* props) {
     if (index < 0 || index > 1) return false;
@@ -103,9 +121,15 @@ bool CVstPlugin::getOutputProperties(std::int32_t index, vst2::VstPinProperties*
     return true;
 }
 
-bool CVstPlugin::getInputProperties(std::int32_t, vst2::VstPinProperties*) { return false; }
-bool CVstPlugin::getProgramNameIndexed(std::int32_t, std::int32_t, char*) { return false; }
-bool CVstPlugin::copyProgram(std::int32_t) { return false; }
+bool CVstPlugin::getInputProperties(std::int32_t, vst2::VstPinProperties*) {
+    return false;
+}
+bool CVstPlugin::getProgramNameIndexed(std::int32_t, std::int32_t, char*) {
+    return false;
+}
+bool CVstPlugin::copyProgram(std::int32_t) {
+    return false;
+}
 
 bool CVstPlugin::getEffectName(char* name) {
     copyText(name, "Vornix", vst2::kMaxEffectNameLen);
@@ -122,7 +146,9 @@ bool CVstPlugin::getProductString(char* text) {
     return true;
 }
 
-std::int32_t CVstPlugin::getVendorVersion() { return 1; }
+std::int32_t CVstPlugin::getVendorVersion() {
+    return 1;
+}
 
 std::int32_t CVstPlugin::canDo(const char* text) {
     if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0) return 1;
@@ -133,8 +159,12 @@ void CVstPlugin::setParameterAutomated(std::int32_t index, float value) {
     AudioEffectX::setParameterAutomated(index, value);
 }
 
-const vst2::VstTimeInfo* CVstPlugin::timeInfo(std::int32_t filter) { return getTimeInfo(filter); }
-std::int32_t CVstPlugin::outputLatency() { return getOutputLatency(); }
+const vst2::VstTimeInfo* CVstPlugin::timeInfo(std::int32_t filter) {
+    return getTimeInfo(filter);
+}
+std::int32_t CVstPlugin::outputLatency() {
+    return getOutputLatency();
+}
 bool CVstPlugin::sizeWindow(std::int32_t width, std::int32_t height) {
     return AudioEffectX::sizeWindow(width, height);
 }

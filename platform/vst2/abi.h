@@ -19,8 +19,8 @@ struct AEffect;
 
 using HostCallback = iptr(VX_VST_CALL*)(AEffect* effect, std::int32_t opcode, std::int32_t index, iptr value,
                                         void* ptr, float opt);
-using DispatcherProc = iptr(VX_VST_CALL*)(AEffect* effect, std::int32_t opcode, std::int32_t index, iptr value,
-                                          void* ptr, float opt);
+using DispatcherProc = iptr(VX_VST_CALL*)(AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                          iptr value, void* ptr, float opt);
 using ProcessProc = void(VX_VST_CALL*)(AEffect* effect, float** inputs, float** outputs, std::int32_t frames);
 using ProcessDoubleProc = void(VX_VST_CALL*)(AEffect* effect, double** inputs, double** outputs,
                                              std::int32_t frames);

@@ -18,6 +18,8 @@ __attribute__((visibility("default"))) vst2::AEffect* VSTPluginMain(vst2::HostCa
 #if !defined(_WIN32)
 // C++ reserves the name main for programs, so the symbol is given by label.
 __attribute__((visibility("default"))) vst2::AEffect* vxLegacyMain(vst2::HostCallback host) __asm__("main");
-vst2::AEffect* vxLegacyMain(vst2::HostCallback host) { return CVstPlugin::createInstance(host); }
+vst2::AEffect* vxLegacyMain(vst2::HostCallback host) {
+    return CVstPlugin::createInstance(host);
+}
 #endif
 }

@@ -1,0 +1,84 @@
+// The plug-in object in-process: what its host calls change in the engine.
+#include "engine/block_chain.h"
+#include "engine/block_context.h"
+#include "engine/engine.h"
+#include "plugin/vst_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+vst2::iptr VX_VST_CALL quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
+                                 float) {
+    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
+TEST(PluginObject, TruncatesAFractionalSampleRate) {
+    CVstPlugin plugin(quietHost);
+    EXPECT_EQ(plugin.getEngine().values.rate(), 44100);
+    plugin.setSampleRate(48000.9f);
+    EXPECT_EQ(plugin.getEngine().values.rate(), 48000);
+    EXPECT_FLOAT_EQ(plugin.getSampleRate(), 48000.9f);
+}
+
+TEST(PluginObject, InstancesKeepTheirOwnSampleRates) {
+    CVstPlugin a(quietHost), b(quietHost);
+    a.setSampleRate(96000.0f);
+    b.setSampleRate(22050.0f);
+    EXPECT_EQ(a.getEngine().values.rate(), 96000);
+    EXPECT_EQ(b.getEngine().values.rate(), 22050);
+}
+
+TEST(PluginObject, HeldAudioLeavesTheHostBuffersUntouched) {
+    CVstPlugin plugin(quietHost);
+    std::vector<float> l(32, 0.5f), r(32, 0.5f);
+    float* outs[2] = {l.data(), r.data()};
+    plugin.getEngine().handshake.holdAndWait();
+    plugin.processReplacing(nullptr, outs, 32);
+    EXPECT_EQ(l, std::vector<float>(32, 0.5f));
+    EXPECT_FALSE(plugin.getEngine().handshake.processing());
+    plugin.getEngine().handshake.release();
+    plugin.processReplacing(nullptr, outs, 32);
+    EXPECT_EQ(l, std::vector<float>(32, 0.0f));
+}
+
+TEST(PluginObject, SetBypassAnswersWithTheFlag) {
+    CVstPlugin plugin(quietHost);
+    EXPECT_TRUE(plugin.setBypass(true));
+    EXPECT_TRUE(plugin.bypassed());
+    EXPECT_FALSE(plugin.setBypass(false));
+}
+
+TEST(PluginObject, StrangeBlockCallsAreHarmless) {
+    CVstPlugin plugin(quietHost);
+    std::vector<float> l(8, 0.25f), r(8, 0.25f);
+    float* outs[2] = {l.data(), r.data()};
+    float* noRight[2] = {l.data(), nullptr};
+    plugin.processReplacing(nullptr, outs, -5);
+    plugin.processReplacing(nullptr, nullptr, 8);
+    plugin.processReplacing(nullptr, noRight, 8);
+    plugin.process(nullptr, outs, 0);
+    EXPECT_EQ(l, std::vector<float>(8, 0.25f));
+}
+
+// The tick runs on the first sample an instance processes and then every
+// 258 samples, whatever the block sizes.
+TEST(ControlTick, RunsEvery258SamplesAcrossBlocks) {
+    for (int block : {1, 7, 64, 257, 258, 1000}) {
+        CBlockContext c;
+        std::vector<long> ticks;
+        long sample = 0;
+        while (sample < 3000) {
+            for (int i = 0; i < block; ++i, ++sample)
+                if (c.tickDue()) ticks.push_back(sample);
+        }
+        ASSERT_GE(ticks.size(), 3u);
+        EXPECT_EQ(ticks[0], 0) << "block " << block;
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            EXPECT_EQ(ticks[k] - ticks[k - 1], 258) << "block " << block;
+    }
+}
+
+} // namespace
