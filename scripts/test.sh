@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Sets up what is missing, then builds every target and runs every test:
+# format check, Linux (plain, address/undefined, thread sanitizers), the
+# 32- and 64-bit Windows builds under Wine, host validation, the cross-target
+# render comparison, bounded fuzzing and the installer end-to-end run.
+#
+#   scripts/test.sh            everything
+#   scripts/test.sh linux      only the named stages (see the list below)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+bash scripts/setup.sh || exit 1
+
+JOBS=$(nproc)
+WORK=$(mktemp -d /tmp/vornix-test.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+export WINEDEBUG=-all
+unset DISPLAY
+
+passed=0
+failed=0
+failures=()
+
+stage() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name"
+  local start=$SECONDS
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "=== $name: ok ($((SECONDS - start)) s)"
+  else
+    failed=$((failed + 1))
+    failures+=("$name")
+    echo "=== $name: FAILED ($((SECONDS - start)) s)"
+  fi
+}
+
+configure_build() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" -DVX_WERROR=ON "$@" >"$WORK/$preset.configure.log" 2>&1 ||
+    { cat "$WORK/$preset.configure.log"; return 1; }
+  cmake --build "build/$preset" -j"$JOBS" 2>&1 | grep -E "error|warning|Error" ; test "${PIPESTATUS[0]}" -eq 0
+}
+
+format_check() {
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+}
+
+linux_tests() {
+  configure_build linux || return 1
+  (cd build/linux && ctest --output-on-failure -j"$JOBS")
+}
+
+sanitizer_tests() {
+  local preset=$1
+  configure_build "$preset" || return 1
+  (cd "build/$preset" && ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 \
+     UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$JOBS")
+}
+
+wine_prefix() {
+  local arch=$1
+  export WINEPREFIX="$WORK/wine-$arch"
+  if [ "$arch" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
+  if [ ! -d "$WINEPREFIX" ]; then wineboot -i >/dev/null 2>&1; wineserver -w; fi
+}
+
+windows_tests() {
+  local preset=$1
+  configure_build "$preset" || return 1
+  wine_prefix "$preset"
+  (cd "build/$preset" && ctest --output-on-failure)
+}
+
+validate() {
+  local dir=$1 runner=${2:-}
+  if [ -n "$runner" ]; then
+    wine_prefix "$runner"
+    (cd "build/$dir" && wine ./vornix-host.exe validate "Vornix VSTi.dll")
+  else
+    "build/$dir/vornix-host" validate "build/$dir/Vornix VSTi.so"
+  fi
+}
+
+compare_targets() {
+  bash scripts/wine-compare.sh build/linux build/win32 build/win64
+}
+
+fuzz() {
+  bash scripts/fuzz.sh 30
+}
+
+installer_e2e() {
+  bash scripts/installer-e2e.sh build/win32
+}
+
+all_stages=(format linux asan tsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz installer)
+selected=("$@")
+[ ${#selected[@]} -eq 0 ] && selected=("${all_stages[@]}")
+
+for s in "${selected[@]}"; do
+  case $s in
+    format) stage "format" format_check ;;
+    linux) stage "linux" linux_tests ;;
+    asan) stage "linux-asan" sanitizer_tests linux-asan ;;
+    tsan) stage "linux-tsan" sanitizer_tests linux-tsan ;;
+    win32) stage "win32 (Wine)" windows_tests win32 ;;
+    win64) stage "win64 (Wine)" windows_tests win64 ;;
+    validate-linux) stage "validate linux" validate linux ;;
+    validate-win32) stage "validate win32" validate win32 win32 ;;
+    validate-win64) stage "validate win64" validate win64 win64 ;;
+    compare)
+      if [ -f scripts/wine-compare.sh ]; then stage "compare targets" compare_targets; fi ;;
+    fuzz)
+      if [ -f scripts/fuzz.sh ]; then stage "fuzz" fuzz; fi ;;
+    installer)
+      if [ -f scripts/installer-e2e.sh ]; then stage "installer" installer_e2e; fi ;;
+    *) echo "unknown stage $s (stages: ${all_stages[*]})"; exit 2 ;;
+  esac
+done
+
+echo
+[ $failed -gt 0 ] && echo "failed stages: ${failures[*]}"
+echo "stages: $passed passed, $failed failed"
+[ $failed -eq 0 ]
