@@ -1,0 +1,37 @@
+// One host block through the plug-in object, as a host's audio thread calls it.
+#include "plugin/vst_plugin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+vst2::VstTimeInfo gTime{};
+
+vst2::iptr VX_VST_CALL benchHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*, float) {
+    if (opcode == vst2::audioMasterVersion) return 2400;
+    if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<vst2::iptr>(&gTime);
+    return 0;
+}
+
+void BM_ProcessReplacingBlock(benchmark::State& state) {
+    const auto frames = std::int32_t(state.range(0));
+    CVstPlugin plugin(benchHost);
+    plugin.setSampleRate(44100.0f);
+    std::vector<float> l(std::size_t(frames)), r(std::size_t(frames));
+    float* outs[2] = {l.data(), r.data()};
+    gTime = {};
+    gTime.tempo = 120.0;
+    gTime.flags = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstTransportPlaying;
+    for (auto _ : state) {
+        plugin.processReplacing(nullptr, outs, frames);
+        gTime.samplePos += frames;
+        gTime.ppqPos += frames / 22050.0;
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(BM_ProcessReplacingBlock)->Arg(64)->Arg(512)->Arg(4096);
+
+} // namespace
