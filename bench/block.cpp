@@ -9,7 +9,8 @@ namespace {
 
 vst2::VstTimeInfo gTime{};
 
-vst2::iptr VX_VST_CALL benchHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*, float) {
+vst2::iptr VX_VST_CALL benchHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
+                                 float) {
     if (opcode == vst2::audioMasterVersion) return 2400;
     if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<vst2::iptr>(&gTime);
     return 0;
@@ -19,7 +20,8 @@ void BM_ProcessReplacingBlock(benchmark::State& state) {
     const auto frames = std::int32_t(state.range(0));
     CVstPlugin plugin(benchHost);
     plugin.setSampleRate(44100.0f);
-    std::vector<float> l(std::size_t(frames)), r(std::size_t(frames));
+    const auto n = static_cast<std::size_t>(frames);
+    std::vector<float> l(n), r(n);
     float* outs[2] = {l.data(), r.data()};
     gTime = {};
     gTime.tempo = 120.0;
