@@ -80,7 +80,12 @@ void fullChain(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out,
 void CBlockChain::run(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, std::int32_t frames,
                       bool replacing) {
     if (frames < 0) frames = 0;
-    if (!engine.handshake.beginBlock()) return;
+    if (!engine.handshake.beginBlock()) {
+        // The host's list lives only for this block; keeping it would replay
+        // freed memory at the next one.
+        c.events.endBlock();
+        return;
+    }
     CDenormalGuard guard;
     c.engine = &engine;
     const CTransportBlock t = CTransport::beginBlock(engine, c, frames);

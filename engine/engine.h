@@ -3,11 +3,13 @@
 #include "engine/audio_handshake.h"
 #include "engine/engine_controls.h"
 #include "engine/engine_loops.h"
+#include "engine/engine_midi.h"
 #include "engine/engine_modules.h"
 #include "engine/engine_values.h"
 #include "engine/host_link.h"
 #include "engine/meter_feed.h"
 #include "engine/random.h"
+#include "modules/sequencer.h"
 #include "ui/roles/listener.h"
 #include "ui/roles/record_io.h"
 
@@ -74,6 +76,10 @@ public:
     CRandom random;
     CMeterFeed meter;
     CEngineLoops loops;
+    // Notes over the run of the current loop; placed by MIDI, read by the synth.
+    CSequencer sequencer{random, overwriteMode};
+    // What incoming MIDI acts on.
+    CEngineMidi midiTargets{*this};
     CEngineModules modules;
     CEngineControls controls;
 

@@ -35,7 +35,7 @@ bool CEngine::bypassSwitchOn() const {
 }
 
 bool CEngine::noteDown() const {
-    return false;
+    return sequencer.noteHeld();
 }
 
 void CEngine::controlTick(CBlockContext& c, bool fullChain) {

@@ -1,60 +1,81 @@
 #include "engine/event_cursor.h"
 
-namespace {
-// Hosts send a few hundred events a block at most; anything beyond this is
-// a damaged list, not music.
-constexpr std::int32_t kMaxEvents = 1 << 16;
-constexpr std::int32_t kPreallocated = 4096;
-} // namespace
+#include <algorithm>
+#include <new>
 
 CEventCursor::CEventCursor() {
-    order.reserve(kPreallocated);
+    makeRoom(kPreallocated);
+}
+
+bool CEventCursor::makeRoom(std::size_t n) {
+    if (n <= order.size()) return true;
+    // Only a block that carries more events than any before it gets here.
+    try {
+        order.resize(n);
+        scratch.resize(n);
+        frames.resize(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void CEventCursor::sort() {
     next = 0;
     count = 0;
-    order.clear();
     if (!pending) return;
-    std::int32_t n = pending->numEvents;
-    if (n <= 0 || n > kMaxEvents) {
+    const std::int32_t listed = pending->numEvents;
+    if (listed <= 0 || listed > kMaxEvents) {
         pending = nullptr;
         return;
     }
-    // Grows only when a host sends more than ever before; the capacity stays.
-    if (std::size_t(n) > order.capacity()) order.reserve(std::size_t(n));
-    for (std::int32_t i = 0; i < n; ++i) {
-        const vst2::VstEvent* e = pending->events[i];
-        const std::int32_t frames = e ? e->deltaFrames : 0x7fffffff;
-        std::size_t at = order.size();
-        for (std::size_t j = 0; j < order.size(); ++j) {
-            const vst2::VstEvent* o = pending->events[order[j]];
-            const std::int32_t of = o ? o->deltaFrames : 0x7fffffff;
-            if (of > frames) {
-                at = j;
-                break;
-            }
-        }
-        order.insert(order.begin() + std::ptrdiff_t(at), i);
+    // The real list is as long as numEvents says, whatever its declared size;
+    // it ends at its first null pointer, as hosts and plug-ins agree.
+    vst2::VstEvent* const* list = pending->events;
+    std::int32_t n = 0;
+    while (n < listed && list[n] != nullptr) ++n;
+    if (n == 0 || !makeRoom(std::size_t(n))) {
+        pending = nullptr;
+        return;
     }
+    for (std::int32_t i = 0; i < n; ++i) {
+        order[std::size_t(i)] = i;
+        frames[std::size_t(i)] = list[i]->deltaFrames;
+    }
+    // Stable merge passes: each event lands after every earlier one whose
+    // deltaFrames is not larger, which is the insertion order by deltaFrames
+    // without its quadratic cost on long lists.
+    std::int32_t* from = order.data();
+    std::int32_t* to = scratch.data();
+    for (std::int32_t width = 1; width < n; width *= 2) {
+        for (std::int32_t lo = 0; lo < n; lo += 2 * width) {
+            const std::int32_t mid = std::min(lo + width, n);
+            const std::int32_t hi = std::min(lo + 2 * width, n);
+            std::int32_t a = lo, b = mid, k = lo;
+            while (a < mid && b < hi)
+                to[k++] = frames[std::size_t(from[b])] < frames[std::size_t(from[a])] ? from[b++] : from[a++];
+            while (a < mid) to[k++] = from[a++];
+            while (b < hi) to[k++] = from[b++];
+        }
+        std::swap(from, to);
+    }
+    if (from != order.data()) std::copy(from, from + n, order.data());
     count = n;
 }
 
 void CEventCursor::dispatch(std::int32_t sampleIndex, CEventSink* sink) {
     if (!pending || next >= count) return;
-    const vst2::VstEvent* e = pending->events[order[std::size_t(next)]];
-    if (e == nullptr) {
+    const std::int32_t index = order[std::size_t(next)];
+    if (frames[std::size_t(index)] < sampleIndex) {
         ++next;
-    } else if (e->deltaFrames < sampleIndex) {
-        ++next;
-        if (sink) sink->onEvent(*e);
+        vst2::VstEvent* const* list = pending->events;
+        if (sink) sink->onEvent(*list[index]);
+        if (next >= count) pending = nullptr;
     }
-    if (next >= count) pending = nullptr;
 }
 
 void CEventCursor::endBlock() {
     pending = nullptr;
     next = 0;
     count = 0;
-    order.clear();
 }

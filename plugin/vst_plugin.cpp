@@ -27,6 +27,7 @@ vst2::AEffect* CVstPlugin::createInstance(vst2::HostCallback host) {
 
 CVstPlugin::CVstPlugin(vst2::HostCallback host) : vst2::AudioEffectX(host, kPrograms, kParameters) {
     engine = std::make_unique<CEngine>(this);
+    midiInput.bind(&engine->midiTargets);
     vstEditor = new CVstEditor(this);
     if (host) {
         setNumInputs(0);
@@ -77,8 +78,11 @@ std::int32_t CVstPlugin::processEvents(vst2::VstEvents* events) {
 }
 
 void CVstPlugin::runBlock(float** outputs, std::int32_t frames, bool replacing) {
-    if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
-    CBlockChain::run(*engine, blockContext, nullptr, outputs, frames, replacing);
+    if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) {
+        blockContext.events.endBlock();
+        return;
+    }
+    CBlockChain::run(*engine, blockContext, &midiInput, outputs, frames, replacing);
 }
 
 void CVstPlugin::process(float**, float** outputs, std::int32_t frames) {

@@ -2,6 +2,7 @@
 
 #include "engine/block_context.h"
 #include "engine/host_link.h"
+#include "plugin/midi_input.h"
 #include "platform/vst2/audio_effect.h"
 
 #include <atomic>
@@ -71,6 +72,7 @@ private:
     CVstEditor* vstEditor = nullptr;
     std::unique_ptr<CEngine> engine;
     CBlockContext blockContext;
+    CMidiInput midiInput;
     std::vector<std::uint8_t> chunkBuffer;
     std::string programName;
     std::atomic<bool> bypass{false};
