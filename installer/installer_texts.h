@@ -1,0 +1,13 @@
+#pragma once
+
+// The installer's own words, exactly as the user sees them.
+namespace installer_texts {
+inline constexpr const char* kTitle = "Installer";
+inline constexpr const char* kCaption = "Vornix VSTi Installer";
+inline constexpr const char* kBrowseEntry = "Click here to browse for a specific directory...";
+inline constexpr const char* kOtherPrefix = "Other: ";
+inline constexpr const char* kInitFailed = "Initializtaion Failed!";
+inline constexpr const char* kInstallFailed =
+    "Error encountered, Vornix VSTi has not been installed correctly.";
+inline constexpr const char* kInstalledTo = "Vornix VSTi has been successfully installed to: ";
+} // namespace installer_texts
