@@ -1,0 +1,148 @@
+#include "options/settings_file.h"
+
+#include "options/ini_file.h"
+#include "plugin/parameter_names.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kWav = "Wav Options";
+constexpr const char* kSequencer = "Sequencer Options";
+constexpr const char* kPattern = "Pattern Options";
+constexpr const char* kRandomize = "Randomize";
+constexpr const char* kGraphics = "Graphics";
+constexpr const char* kDisplay = "Display Size";
+constexpr const char* kDefaultLibraryName = "Vornix VSTi";
+
+std::mutex locationGuard;
+std::string pathOverride;
+std::string libraryName = kDefaultLibraryName;
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string withoutExtension(const std::string& file) {
+    const auto slash = file.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.empty() ? std::string(kDefaultLibraryName) : name;
+}
+
+} // namespace
+
+CStoredOptions::CStoredOptions() {
+    for (int i = 0; i < kRandomizeItems; ++i) randomize[std::size_t(i)] = CSettingsFile::randomizeDefault(i);
+}
+
+const char* CSettingsFile::randomizeKey(int i) {
+    return parameterName(i == 52 ? 51 : i);
+}
+
+bool CSettingsFile::randomizeDefault(int i) {
+    // Delay: Time, Delay: Sync, Input and Processed Waveform Volume.
+    return i != 11 && i != 44 && i != 45 && i != 46;
+}
+
+void CSettingsFile::setPathOverride(const std::string& p) {
+    std::lock_guard lock(locationGuard);
+    pathOverride = p;
+}
+
+void CSettingsFile::setLibraryFileName(const std::string& name) {
+    std::lock_guard lock(locationGuard);
+    libraryName = withoutExtension(name);
+}
+
+std::string CSettingsFile::defaultPath() {
+    std::string name;
+    {
+        std::lock_guard lock(locationGuard);
+        name = libraryName;
+    }
+#ifdef _WIN32
+    std::string folder = environment("APPDATA");
+    const char separator = '\\';
+#else
+    std::string folder = environment("XDG_CONFIG_HOME");
+    if (folder.empty() && !environment("HOME").empty()) folder = environment("HOME") + "/.config";
+    const char separator = '/';
+#endif
+    if (folder.empty()) return name + ".INI";
+    if (folder.back() != '/' && folder.back() != '\\') folder += separator;
+    return folder + name + ".INI";
+}
+
+std::string CSettingsFile::path() {
+    {
+        std::lock_guard lock(locationGuard);
+        if (!pathOverride.empty()) return pathOverride;
+    }
+    const std::string fromEnvironment = environment("VORNIX_SETTINGS_FILE");
+    return fromEnvironment.empty() ? defaultPath() : fromEnvironment;
+}
+
+CStoredOptions CSettingsFile::read() {
+    return read(path());
+}
+
+CStoredOptions CSettingsFile::read(const std::string& file) {
+    CStoredOptions o;
+    CIniFile ini;
+    if (!ini.load(file)) return o;
+    auto flag = [&](const char* section, const char* key, bool& out) {
+        if (auto v = ini.getInteger(section, key)) out = *v != 0;
+    };
+    auto number = [&](const char* section, const char* key, std::int32_t& out) {
+        if (auto v = ini.getInteger(section, key); v && *v >= INT32_MIN && *v <= INT32_MAX)
+            out = std::int32_t(*v);
+    };
+    flag(kWav, "Preview", o.preview);
+    flag(kWav, "Bypass On Preview", o.bypassOnPreview);
+    flag(kSequencer, "Complete Overwrite", o.completeOverwrite);
+    number(kSequencer, "Playback", o.playback);
+    flag(kPattern, "Morph Enabled", o.morphEnabled);
+    number(kPattern, "Morph Time", o.morphTime);
+    flag(kPattern, "Auto Save", o.autoSave);
+    flag(kPattern, "Sync To Host", o.syncToHost);
+    for (int i = 0; i < CStoredOptions::kRandomizeItems; ++i) {
+        bool v = o.randomize[std::size_t(i)];
+        flag(kRandomize, randomizeKey(i), v);
+        o.randomize[std::size_t(i)] = v;
+    }
+    number(kGraphics, "Refresh Rate", o.refreshRate);
+    number(kDisplay, "Width", o.width);
+    number(kDisplay, "Height", o.height);
+    return o;
+}
+
+bool CSettingsFile::write(const CStoredOptions& o, const RandomizeKeys& keys) {
+    return write(path(), o, keys);
+}
+
+bool CSettingsFile::write(const std::string& file, const CStoredOptions& o, const RandomizeKeys& keys) {
+    CIniFile ini;
+    ini.load(file); // other keys of the file stay as they are
+    auto put = [&](const char* section, const char* key, long long v) {
+        ini.set(section, key, std::to_string(v));
+    };
+    put(kWav, "Preview", o.preview);
+    put(kWav, "Bypass On Preview", o.bypassOnPreview);
+    put(kSequencer, "Complete Overwrite", o.completeOverwrite);
+    put(kSequencer, "Playback", o.playback);
+    put(kPattern, "Morph Enabled", o.morphEnabled);
+    put(kPattern, "Morph Time", o.morphTime);
+    put(kPattern, "Auto Save", o.autoSave);
+    put(kPattern, "Sync To Host", o.syncToHost);
+    put(kGraphics, "Refresh Rate", o.refreshRate);
+    put(kDisplay, "Height", o.height);
+    put(kDisplay, "Width", o.width);
+    for (int i = 0; i < CStoredOptions::kRandomizeItems; ++i)
+        if (keys[std::size_t(i)] != kSkip && randomizeKey(i))
+            put(kRandomize, randomizeKey(i), keys[std::size_t(i)] != 0);
+    return ini.save(file);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The options every new instance starts with.
+struct CStoredOptions {
+    static constexpr int kRandomizeItems = 55;
+
+    CStoredOptions();
+
+    bool preview = true;
+    bool bypassOnPreview = false;
+    bool completeOverwrite = false;
+    std::int32_t playback = 1;
+    bool morphEnabled = true;
+    std::int32_t morphTime = 20;
+    bool autoSave = true;
+    bool syncToHost = true;
+    std::array<bool, kRandomizeItems> randomize{};
+    std::int32_t refreshRate = 15;
+    std::int32_t width = 784;
+    std::int32_t height = 546;
+};
+
+// The per-machine settings file, named after the plug-in library with
+// ".INI", in the user's configuration folder (the roaming application-data
+// folder on Windows, the XDG configuration folder elsewhere). The variable
+// VORNIX_SETTINGS_FILE, or setPathOverride, puts it elsewhere (tests).
+class CSettingsFile {
+public:
+    // Randomize keys "Set as default" writes: 1, 0, or kSkip for names in
+    // neither list.
+    static constexpr std::int8_t kSkip = -1;
+    using RandomizeKeys = std::array<std::int8_t, CStoredOptions::kRandomizeItems>;
+
+    // [any] Where the settings live now.
+    static std::string path();
+    // [ui] Empty text returns to the usual place.
+    static void setPathOverride(const std::string& p);
+    // [ui] The plug-in library's file name, e.g. "Vornix VSTi.dll".
+    static void setLibraryFileName(const std::string& name);
+    // The usual place: configuration folder + library name + ".INI".
+    static std::string defaultPath();
+
+    // [ui] Missing keys, a missing or damaged file give the defaults.
+    static CStoredOptions read();
+    static CStoredOptions read(const std::string& file);
+    // [ui] "Set as default": every option of the table and the randomize keys
+    // given. False when the file cannot be written.
+    static bool write(const CStoredOptions& o, const RandomizeKeys& keys);
+    static bool write(const std::string& file, const CStoredOptions& o, const RandomizeKeys& keys);
+
+    // The key of randomize item i (index 52 shares "Sample" with 51).
+    static const char* randomizeKey(int i);
+    static bool randomizeDefault(int i);
+};
