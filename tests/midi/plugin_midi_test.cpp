@@ -1,0 +1,154 @@
+// MIDI through the plug-in object as a host sends it: processEvents, then
+// the audio block that applies the events.
+#include "engine/block_context.h"
+#include "engine/engine.h"
+#include "plugin/vst_plugin.h"
+#include "tests/midi/midi_events.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using vxtest::EventList;
+
+vst2::iptr VX_VST_CALL quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
+                                 float) {
+    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
+class PluginMidi : public ::testing::Test {
+protected:
+    CVstPlugin plugin{quietHost};
+    CEngine& engine = plugin.getEngine();
+    std::vector<float> left = std::vector<float>(64), right = std::vector<float>(64);
+
+    void block(EventList* list, std::int32_t frames = 64) {
+        if (list) plugin.processEvents(list->events());
+        float* outs[2] = {left.data(), right.data()};
+        plugin.processReplacing(nullptr, outs, frames);
+    }
+    bool gate() {
+        CBlockContext c;
+        return engine.beginChainBlock(c, false).gateOpen;
+    }
+};
+
+TEST_F(PluginMidi, Note10WritesTheSequenceAndHoldsUntilItsNoteOff) {
+    EventList on;
+    on.note(3, 10, 100);
+    block(&on);
+    EXPECT_EQ(engine.sequencer.step(0), 10);
+    EXPECT_EQ(engine.sequencer.heldNote(), 10);
+    EXPECT_TRUE(engine.noteDown());
+    EventList off;
+    off.noteOff(0, 10);
+    block(&off);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
+    EXPECT_FALSE(engine.noteDown());
+}
+
+TEST_F(PluginMidi, SlotNotesNeverReachTheSequence) {
+    EventList list;
+    list.note(0, 3, 100).noteOff(1, 3).note(2, 9, 0);
+    block(&list);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
+    for (int s = 0; s < 128; ++s) ASSERT_EQ(engine.sequencer.step(s), 60);
+}
+
+TEST_F(PluginMidi, ThePedalOpensAndClosesTheGateInPlaybackMode2) {
+    engine.playbackMode = CEngine::kSustainPedal;
+    EXPECT_FALSE(gate());
+    EventList down;
+    down.controller(0, 64, 127);
+    block(&down);
+    EXPECT_TRUE(engine.sustainPedalDown.load());
+    EXPECT_TRUE(gate());
+    EventList up;
+    up.controller(10, 64, 0);
+    block(&up);
+    EXPECT_FALSE(engine.sustainPedalDown.load());
+    EXPECT_FALSE(gate());
+}
+
+TEST_F(PluginMidi, AHeldNoteOpensTheGateInPlaybackMode0) {
+    engine.playbackMode = CEngine::kNotesDown;
+    EXPECT_FALSE(gate());
+    EventList on;
+    on.note(0, 60, 90);
+    block(&on);
+    EXPECT_TRUE(gate());
+    EventList off;
+    off.note(0, 60, 0);
+    block(&off);
+    EXPECT_FALSE(gate());
+}
+
+TEST_F(PluginMidi, PitchBendAndChannelPressureChangeNothing) {
+    EventList list;
+    list.add(vxtest::midiEvent(0, 0xE0, 0x7F, 0x7F))
+        .add(vxtest::midiEvent(1, 0xD0, 0x40, 0))
+        .add(vxtest::midiEvent(2, 0xE5, 0, 0));
+    block(&list);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
+    EXPECT_FALSE(engine.sustainPedalDown.load());
+    EXPECT_FLOAT_EQ(engine.sequencer.get(), 60.0f / 128.0f);
+    for (int s = 0; s < 128; ++s) ASSERT_EQ(engine.sequencer.step(s), 60);
+}
+
+TEST_F(PluginMidi, AnEventOnTheLastFrameOfTheBlockIsDroppedNotCarriedOver) {
+    EventList last;
+    last.note(15, 70, 100);
+    block(&last, 16);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
+    block(nullptr, 16);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
+    EventList beforeLast;
+    beforeLast.note(14, 70, 100);
+    block(&beforeLast, 16);
+    EXPECT_EQ(engine.sequencer.heldNote(), 70);
+}
+
+TEST_F(PluginMidi, AListSeenByABlockThatDidNotRunIsNotReplayedLater) {
+    struct Case {
+        const char* what;
+        void (*skip)(CVstPlugin&, float**);
+    };
+    const Case cases[] = {
+        {"audio held",
+         [](CVstPlugin& p, float** outs) {
+             p.getEngine().handshake.holdAndWait();
+             p.processReplacing(nullptr, outs, 64);
+             p.getEngine().handshake.release();
+         }},
+        {"bypassed",
+         [](CVstPlugin& p, float** outs) {
+             p.setBypass(true);
+             p.processReplacing(nullptr, outs, 64);
+             p.setBypass(false);
+         }},
+        {"no output buffers", [](CVstPlugin& p, float**) { p.processReplacing(nullptr, nullptr, 64); }},
+    };
+    for (const Case& c : cases) {
+        CVstPlugin p(quietHost);
+        EventList list;
+        list.note(0, 70, 100);
+        p.processEvents(list.events());
+        float* outs[2] = {left.data(), right.data()};
+        c.skip(p, outs);
+        p.processReplacing(nullptr, outs, 64);
+        EXPECT_EQ(p.getEngine().sequencer.heldNote(), -1) << c.what;
+    }
+}
+
+TEST_F(PluginMidi, TheAccumulatingCallAppliesEventsToo) {
+    EventList on;
+    on.note(0, 50, 100);
+    plugin.processEvents(on.events());
+    float* outs[2] = {left.data(), right.data()};
+    plugin.process(nullptr, outs, 64);
+    EXPECT_EQ(engine.sequencer.heldNote(), 50);
+}
+
+} // namespace
