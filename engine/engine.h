@@ -10,6 +10,7 @@
 #include "engine/meter_feed.h"
 #include "engine/random.h"
 #include "modules/sequencer.h"
+#include "patterns/pattern_store.h"
 #include "ui/roles/listener.h"
 #include "ui/roles/record_io.h"
 
@@ -54,10 +55,16 @@ public:
     // [ui] Re-sends every control's value to its module, without reporting.
     void refreshAll();
 
-    // [ui] The 28-byte state header.
+    // [ui] The 28-byte state header; check walks it without changing anything.
     std::int32_t stateHeaderSize() const { return kStateHeaderSize; }
     void writeStateHeader(CRecordWriter& out);
+    bool checkStateHeader(CRecordReader& in) const;
     void readStateHeader(CRecordReader& in);
+
+    // [ui] The stored options of the settings file, at instance start.
+    void readStoredOptions();
+    // [ui] Shows Play and Stop without host sync, the sync offset controls with it.
+    void applySyncMode(bool sync);
 
     // [audio] Block-chain steps; see block_chain.cpp for their order.
     void bindContext(CBlockContext& c);
@@ -82,6 +89,8 @@ public:
     CEngineMidi midiTargets{*this};
     CEngineModules modules;
     CEngineControls controls;
+    // The 25 patterns of every participant; its item order is the saved-state layout.
+    CPatternStore patterns;
 
     std::atomic<std::int32_t> playbackMode{kAlways};
     std::atomic<bool> sustainPedalDown{false};
@@ -102,11 +111,10 @@ public:
     std::atomic<float> processedVolume{0.8f};
     std::atomic<float> seriesSwitch{1.0f};
     std::atomic<float> bypassSwitch{0.0f};
-    std::atomic<std::int32_t> morphDuration{20};
-    std::atomic<bool> morphEnabled{true};
-    std::atomic<bool> autoStore{false};
     std::atomic<bool> overwriteMode{false};
 
 private:
     void wire();
+    // Wiring step: the participants of the pattern store, in saved-state order.
+    void registerPatternParticipants();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/block_chain.h"
 #include "engine/engine.h"
+#include "plugin/saved_state.h"
 #include "ui/vst_editor.h"
 
 #include <cstdio>
@@ -111,11 +112,21 @@ float CVstPlugin::getParameter(std::int32_t) {
     return 0.0f;
 }
 void CVstPlugin::getParameterName(std::int32_t, char*) {}
-std::int32_t CVstPlugin::getChunk(void**, bool) {
-    return 0;
+std::int32_t CVstPlugin::getChunk(void** data, bool isPreset) {
+    if (data == nullptr) return 0;
+    chunkBuffer = CSavedState(*engine).save(isPreset);
+    *data = chunkBuffer.data();
+    return std::int32_t(chunkBuffer.size());
 }
-std::int32_t CVstPlugin::setChunk(void*, std::int32_t, bool) {
-    return 1;
+
+// 1 when the blob was read; 0 when it does not fit the layout, in which case
+// nothing of the instance has changed.
+std::int32_t CVstPlugin::setChunk(void* data, std::int32_t byteSize, bool isPreset) {
+    if (data == nullptr || byteSize <= 0) return 0;
+    return CSavedState(*engine).restore(static_cast<const std::uint8_t*>(data), std::size_t(byteSize),
+                                        isPreset)
+               ? 1
+               : 0;
 }
 
 bool CVstPlugin::getOutputProperties(std::int32_t index, vst2::VstPinProperties* props) {

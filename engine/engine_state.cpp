@@ -1,0 +1,76 @@
+// The engine's part of the saved state and of the stored options.
+#include "engine/engine.h"
+
+#include "options/settings_file.h"
+
+#include <cstring>
+
+namespace {
+bool isStateMarker(float v) {
+    const float marker = CEngine::kStateMarker;
+    return std::memcmp(&v, &marker, sizeof v) == 0;
+}
+} // namespace
+
+void CEngine::registerPatternParticipants() {}
+
+void CEngine::readStoredOptions() {
+    const CStoredOptions o = CSettingsFile::read();
+    previewBeforeLoading = o.preview;
+    previewInBypassMode.store(o.bypassOnPreview);
+    overwriteMode.store(o.completeOverwrite);
+    playbackMode.store(o.playback);
+    patterns.setMorphEnabled(o.morphEnabled);
+    patterns.setMorphDuration(o.morphTime);
+    patterns.setAutoStore(o.autoSave);
+    syncToHost.store(o.syncToHost);
+    applySyncMode(o.syncToHost);
+    randomizeFlags = o.randomize;
+    displayRefreshRate = o.refreshRate;
+    displayWidth = o.width;
+    displayHeight = o.height;
+}
+
+void CEngine::applySyncMode(bool) {}
+
+void CEngine::writeStateHeader(CRecordWriter& out) {
+    out.f32(kStateMarker);
+    out.f32(masterVolumeLeft.load());
+    out.f32(masterVolumeRight.load());
+    out.f32(masterVolumeLink.load());
+    out.i32(playbackMode.load());
+    out.i32(patterns.morphDuration());
+    out.u8(patterns.morphEnabled() ? 1 : 0);
+    out.u8(patterns.autoStoreEnabled() ? 1 : 0);
+    out.u8(syncToHost.load() ? 1 : 0);
+    out.u8(overwriteMode.load() ? 1 : 0);
+}
+
+// Only a header this engine could have written passes: the marker, and a
+// morph duration the pattern store accepts. The playback mode comes from
+// the settings file as stored, so any value is kept.
+bool CEngine::checkStateHeader(CRecordReader& in) const {
+    const float marker = in.f32();
+    in.skip(12 + 4);
+    const std::int32_t duration = in.i32();
+    in.skip(4);
+    return !in.failed() && isStateMarker(marker) && duration >= CPatternStore::kMinMorphDuration &&
+           duration <= CPatternStore::kMaxMorphDuration;
+}
+
+void CEngine::readStateHeader(CRecordReader& in) {
+    stateVersionRead = in.f32();
+    // Unlinked first, so the left value does not drag the right fader along.
+    masterVolumeLink.store(0.0f);
+    masterVolumeLeft.store(in.f32());
+    masterVolumeRight.store(in.f32());
+    masterVolumeLink.store(in.f32());
+    playbackMode.store(in.i32());
+    patterns.setMorphDuration(in.i32());
+    patterns.setMorphEnabled(in.u8() != 0);
+    patterns.setAutoStore(in.u8() != 0);
+    const bool sync = in.u8() != 0;
+    syncToHost.store(sync);
+    applySyncMode(sync);
+    overwriteMode.store(in.u8() != 0);
+}

@@ -1,0 +1,65 @@
+#include "plugin/saved_state.h"
+
+#include "engine/engine.h"
+
+namespace {
+
+// Holds the flags every section consults for the length of one transfer.
+class CStateOperation {
+public:
+    CStateOperation(CEngine& e, bool programOnly) : engine(e), lock(e.patterns.exclusive()) {
+        (void)programOnly;
+        engine.values.stateOperation.store(true);
+    }
+    ~CStateOperation() { engine.values.stateOperation.store(false); }
+    CStateOperation(const CStateOperation&) = delete;
+    CStateOperation& operator=(const CStateOperation&) = delete;
+
+private:
+    CEngine& engine;
+    std::unique_lock<std::recursive_mutex> lock;
+};
+
+void showSizeError() {}
+
+} // namespace
+
+std::int32_t CSavedState::sizeOf(bool programOnly) {
+    std::int64_t size = programOnly ? 0 : engine.stateHeaderSize();
+    size += engine.patterns.stateSize(programOnly);
+    return std::int32_t(size);
+}
+
+std::vector<std::uint8_t> CSavedState::save(bool programOnly) {
+    CStateOperation op(engine, programOnly);
+    const std::int32_t size = sizeOf(programOnly);
+    std::vector<std::uint8_t> blob(std::size_t(size > 0 ? size : 0));
+    CRecordWriter out(blob.data(), blob.size());
+    if (!programOnly) engine.writeStateHeader(out);
+    engine.patterns.writeState(out, programOnly);
+    if (out.written() != blob.size()) showSizeError();
+    return blob;
+}
+
+bool CSavedState::check(const std::uint8_t* data, std::size_t size, bool programOnly) {
+    CRecordReader in(data, size);
+    if (!programOnly && !engine.checkStateHeader(in)) return false;
+    if (!engine.patterns.checkState(in, programOnly)) return false;
+    return !in.failed() && in.remaining() == 0;
+}
+
+bool CSavedState::fits(const std::uint8_t* data, std::size_t size, bool programOnly) {
+    if (data == nullptr) return false;
+    CStateOperation op(engine, programOnly);
+    return check(data, size, programOnly);
+}
+
+bool CSavedState::restore(const std::uint8_t* data, std::size_t size, bool programOnly) {
+    if (data == nullptr) return false;
+    CStateOperation op(engine, programOnly);
+    if (!check(data, size, programOnly)) return false;
+    CRecordReader in(data, size);
+    if (!programOnly) engine.readStateHeader(in);
+    engine.patterns.readState(in, programOnly);
+    return true;
+}

@@ -1,0 +1,154 @@
+// The bank and program states through getChunk and setChunk: layout,
+// round trips, and blobs that do not fit.
+#include "tests/state/state_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TEST(SavedState, AFreshBankStartsWithTheEngineHeader) {
+    StateInstance s;
+    const auto b = s.save();
+    ASSERT_GE(b.size(), 28u + 25 * 4 + 8);
+    EXPECT_EQ(f32At(b, 0), 1.2f);
+    EXPECT_FLOAT_EQ(f32At(b, 4), 0.8f);
+    EXPECT_FLOAT_EQ(f32At(b, 8), 0.8f);
+    EXPECT_EQ(i32At(b, 16), 1) << "playback all the time";
+    EXPECT_EQ(i32At(b, 20), 20) << "morph duration";
+    EXPECT_EQ(b[24], 1) << "morph enabled";
+    EXPECT_EQ(b[25], 1) << "automatic store";
+    EXPECT_EQ(b[26], 1) << "sync to host";
+    EXPECT_EQ(b[27], 0) << "overwrite mode";
+    // 25 empty names and the current cell (0, 0) close the blob.
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(i32At(b, b.size() - 8 - 4 * std::size_t(25 - i)), 0);
+    EXPECT_EQ(i32At(b, b.size() - 8), 0);
+    EXPECT_EQ(i32At(b, b.size() - 4), 0);
+}
+
+TEST(SavedState, SavedRestoredIntoANewInstanceAndSavedAgainIsByteIdentical) {
+    StateInstance a;
+    a.engine().patterns.setName(3, 1, "verse");
+    a.engine().patterns.setMorphDuration(77);
+    a.engine().playbackMode.store(2);
+    const auto first = a.save();
+    StateInstance b;
+    ASSERT_EQ(b.restore(first), 1);
+    EXPECT_EQ(b.save(), first);
+    EXPECT_EQ(b.engine().patterns.morphDuration(), 77);
+    EXPECT_EQ(b.engine().playbackMode.load(), 2);
+    EXPECT_EQ(b.engine().patterns.name(3, 1), "verse");
+}
+
+TEST(SavedState, TheHeaderSyncFlagOverridesTheStoredOption) {
+    StateInstance a;
+    auto blob = a.save();
+    blob[26] = 0;
+    StateInstance b;
+    ASSERT_EQ(b.restore(blob), 1);
+    EXPECT_FALSE(b.engine().syncToHost.load());
+}
+
+TEST(SavedState, AProgramStateHasNoHeaderAndKeepsStoredPatterns) {
+    StateInstance a;
+    a.engine().patterns.setName(0, 0, "intro");
+    const auto program = a.save(true);
+    EXPECT_EQ(i32At(program, program.size() - 9), 5) << "the current name closes the program form";
+    EXPECT_NE(f32At(program, 0), 1.2f);
+
+    StateInstance b;
+    b.engine().patterns.setName(4, 4, "outro");
+    b.engine().patterns.setMorphDuration(33);
+    ASSERT_EQ(b.restore(program, true), 1);
+    EXPECT_EQ(b.engine().patterns.name(0, 0), "intro");
+    EXPECT_EQ(b.engine().patterns.name(4, 4), "outro");
+    EXPECT_EQ(b.engine().patterns.morphDuration(), 33) << "the program form carries no header";
+}
+
+// A rejected blob is answered with 0 and leaves every byte of the state.
+void expectRefused(StateInstance& s, std::vector<std::uint8_t> blob, bool program, const char* what) {
+    const auto before = s.save(false);
+    const auto beforeProgram = s.save(true);
+    EXPECT_EQ(s.restore(std::move(blob), program), 0) << what;
+    EXPECT_EQ(s.save(false), before) << what;
+    EXPECT_EQ(s.save(true), beforeProgram) << what;
+    EXPECT_FALSE(s.engine().patterns.restored()) << what;
+}
+
+TEST(SavedState, TruncatedBlobsAreRefusedAndChangeNothing) {
+    StateInstance a;
+    a.engine().patterns.setName(1, 1, "x");
+    const auto bank = a.save(false);
+    const auto program = a.save(true);
+    StateInstance s;
+    s.engine().patterns.setName(2, 2, "mine");
+    for (std::size_t n = 0; n < bank.size(); n += 1 + n / 64)
+        expectRefused(s, std::vector<std::uint8_t>(bank.begin(), bank.begin() + std::ptrdiff_t(n)), false,
+                      "bank");
+    expectRefused(s, std::vector<std::uint8_t>(bank.begin(), bank.end() - 1), false, "bank minus one");
+    for (std::size_t n = 0; n < program.size(); ++n)
+        expectRefused(s, std::vector<std::uint8_t>(program.begin(), program.begin() + std::ptrdiff_t(n)),
+                      true, "program");
+    auto longer = bank;
+    longer.push_back(0);
+    expectRefused(s, longer, false, "one byte too many");
+}
+
+struct Damage {
+    const char* what;
+    std::size_t offsetFromEnd; // 0: header offset given by headerOffset
+    std::size_t headerOffset;
+    std::int32_t value;
+};
+
+TEST(SavedState, DamagedFieldsAreRefused) {
+    StateInstance a;
+    const auto bank = a.save();
+    StateInstance s;
+    const Damage cases[] = {
+        {"marker", 0, 0, 0x3f800000},           {"morph duration 0", 0, 20, 0},
+        {"morph duration -5", 0, 20, -5},       {"current column 5", 8, 0, 5},
+        {"current row -1", 4, 0, -1},           {"last name length -1", 12, 0, -1},
+        {"last name length 9999", 12, 0, 9999},
+    };
+    for (const auto& c : cases) {
+        auto d = bank;
+        putI32(d, c.offsetFromEnd ? d.size() - c.offsetFromEnd : c.headerOffset, c.value);
+        expectRefused(s, d, false, c.what);
+    }
+}
+
+TEST(SavedState, RandomBytesAreRefused) {
+    StateInstance s;
+    std::mt19937 gen(42);
+    const std::size_t size = s.save().size();
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::uint8_t> junk(size + std::size_t(round % 3) - 1);
+        for (auto& byte : junk) byte = std::uint8_t(gen());
+        expectRefused(s, junk, round % 2 == 0, "random bytes");
+    }
+}
+
+TEST(SavedState, ANullOrEmptyBlobIsRefused) {
+    StateInstance s;
+    EXPECT_EQ(s.plugin->setChunk(nullptr, 100, false), 0);
+    std::uint8_t one = 0;
+    EXPECT_EQ(s.plugin->setChunk(&one, 0, false), 0);
+    EXPECT_EQ(s.plugin->setChunk(&one, -4, true), 0);
+    EXPECT_EQ(s.plugin->getChunk(nullptr, false), 0);
+}
+
+TEST(SavedState, SelectionsWaitForAGridClickAfterARestore) {
+    StateInstance a;
+    StateInstance b;
+    ASSERT_EQ(b.restore(a.save()), 1);
+    b.engine().patterns.selectPattern(12);
+    EXPECT_EQ(b.engine().patterns.currentPattern(), 0);
+    b.engine().patterns.pressCell(1, 0);
+    b.engine().patterns.release();
+    b.engine().patterns.selectPattern(12);
+    EXPECT_EQ(b.engine().patterns.currentPattern(), 12);
+}
+
+} // namespace
