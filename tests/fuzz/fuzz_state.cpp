@@ -1,0 +1,88 @@
+// setChunk with bank and program blobs: valid states with mutations and raw
+// bytes. A refused blob must leave the instance's state byte for byte.
+//
+// The first input byte chooses: bit 0 the program form, bit 1 raw bytes
+// instead of a mutated valid state. In mutation mode the rest is read as
+// 5-byte edits (offset 32-bit, byte), the last edit's offset also cutting
+// the blob short when its top bit is set.
+#include "engine/engine.h"
+#include "options/settings_file.h"
+#include "plugin/vst_plugin.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+vst2::iptr VX_VST_CALL fuzzHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*, float) {
+    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
+std::vector<std::uint8_t> save(CVstPlugin& p, bool program) {
+    void* data = nullptr;
+    const std::int32_t n = p.getChunk(&data, program);
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    return std::vector<std::uint8_t>(b, b + n);
+}
+
+struct Seeds {
+    Seeds() {
+        CSettingsFile::setPathOverride("/nonexistent/vornix-fuzz.INI");
+        CVstPlugin source(fuzzHost);
+        CPatternStore& store = source.getEngine().patterns;
+        for (int n = 0; n < store.cellCount(); n += 3) {
+            store.selectPattern(n);
+            store.storeCurrent();
+        }
+        store.setName(1, 2, "fuzz");
+        bank = save(source, false);
+        program = save(source, true);
+        target = std::make_unique<CVstPlugin>(fuzzHost);
+    }
+    std::vector<std::uint8_t> bank, program;
+    std::unique_ptr<CVstPlugin> target;
+};
+
+Seeds& seeds() {
+    static Seeds s;
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    Seeds& s = seeds();
+    const bool program = (data[0] & 1) != 0;
+    const bool raw = (data[0] & 2) != 0;
+    std::vector<std::uint8_t> blob;
+    if (raw) {
+        blob.assign(data + 1, data + size);
+    } else {
+        blob = program ? s.program : s.bank;
+        for (std::size_t i = 1; i + 5 <= size; i += 5) {
+            std::uint32_t offset;
+            std::memcpy(&offset, data + i, 4);
+            const bool cut = (offset & 0x80000000u) != 0;
+            offset &= 0x7fffffffu;
+            if (blob.empty()) break;
+            if (cut) {
+                blob.resize(offset % blob.size());
+            } else {
+                blob[offset % blob.size()] = data[i + 4];
+            }
+        }
+    }
+    CVstPlugin& p = *s.target;
+    const auto before = save(p, false);
+    const auto beforeProgram = save(p, true);
+    // A copy of exactly the blob's size, so a read past it is seen.
+    std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[blob.size()]);
+    if (!blob.empty()) std::memcpy(exact.get(), blob.data(), blob.size());
+    const std::int32_t answer = p.setChunk(exact.get(), std::int32_t(blob.size()), program);
+    if (answer == 0 && (save(p, false) != before || save(p, true) != beforeProgram)) std::abort();
+    return 0;
+}
