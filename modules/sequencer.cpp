@@ -36,8 +36,10 @@ void CSequencer::initialise(int x, int y, int h) {
 }
 
 int CSequencer::stepAt(float fraction) {
-    const int s = int(fraction * kStepsF);
-    return std::clamp(s, 0, kSteps - 1);
+    // The end of the run (and anything past it) is the last step.
+    if (!(fraction > 0.0f)) return 0;
+    if (fraction >= 1.0f) return kSteps - 1;
+    return std::min(int(fraction * kStepsF), kSteps - 1);
 }
 
 float CSequencer::get() {
