@@ -26,4 +26,6 @@ void CEngineMidi::sustainPedal(bool down) {
 
 void CEngineMidi::controller(int, int) {}
 
-void CEngineMidi::programChange(int) {}
+void CEngineMidi::programChange(int program) {
+    engine.patterns.selectPattern(program);
+}

@@ -152,3 +152,20 @@ TEST_F(PluginMidi, TheAccumulatingCallAppliesEventsToo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginMidi, AProgramChangeSelectsItsPatternAndOneBeyondTheGridDoesNothing) {
+    EventList seven;
+    seven.add(vxtest::midiEvent(0, 0xC3, 7, 0));
+    block(&seven);
+    EXPECT_EQ(engine.patterns.currentPattern(), 7);
+    EXPECT_EQ(engine.patterns.currentX(), 2);
+    EXPECT_EQ(engine.patterns.currentY(), 1);
+    EventList beyond;
+    beyond.add(vxtest::midiEvent(0, 0xC0, 25, 0));
+    block(&beyond);
+    EXPECT_EQ(engine.patterns.currentPattern(), 7);
+}
+
+} // namespace
