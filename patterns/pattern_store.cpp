@@ -137,6 +137,7 @@ bool CPatternStore::selectLocked(int n) {
 }
 
 void CPatternStore::runPendingSelection() {
+    if (pendingEnd.load(std::memory_order_relaxed)) endMorphLocked();
     const int n = pendingSelection.exchange(-1, std::memory_order_relaxed);
     if (n >= 0) selectLocked(n);
 }
@@ -184,7 +185,17 @@ void CPatternStore::endMorph() {
     endMorphLocked();
 }
 
+void CPatternStore::requestEndMorph() {
+    auto lock = tryExclusive();
+    if (!lock.owns_lock()) {
+        pendingEnd.store(true, std::memory_order_relaxed);
+        return;
+    }
+    endMorphLocked();
+}
+
 void CPatternStore::endMorphLocked() {
+    pendingEnd.store(false, std::memory_order_relaxed);
     ticksLeft.store(0, std::memory_order_relaxed);
     for (auto& e : items) e.item->morphEnd();
 }

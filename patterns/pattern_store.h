@@ -86,6 +86,9 @@ public:
     void idle();
     // [ui]
     void endMorph();
+    // [audio] endMorph without waiting: done now when the store is free,
+    // else at the next tick.
+    void requestEndMorph();
     // [ui]
     void clearAll();
 
@@ -184,4 +187,5 @@ private:
     std::atomic<bool> restoredFlag{false};
     // A selection the audio side could not carry out at once; -1 for none.
     std::atomic<int> pendingSelection{-1};
+    std::atomic<bool> pendingEnd{false};
 };

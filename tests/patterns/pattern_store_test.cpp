@@ -170,6 +170,27 @@ TEST_F(StoreFixture, AudioSideSelectionWaitsForTheNextTickWhileTheStoreIsBusy) {
     EXPECT_EQ(store.currentPattern(), 3);
 }
 
+TEST_F(StoreFixture, AnAudioSideMorphEndWaitsForTheNextTickWhileTheStoreIsBusy) {
+    store.setMorphEnabled(true);
+    a.value = 0.0f;
+    store.selectPattern(5);
+    ASSERT_TRUE(a.morphing);
+    std::atomic<bool> held{false}, done{false};
+    std::thread ui([&] {
+        auto lock = store.exclusive();
+        held = true;
+        while (!done) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    store.requestEndMorph();
+    EXPECT_TRUE(a.morphing);
+    done = true;
+    ui.join();
+    store.tick();
+    EXPECT_FALSE(a.morphing);
+    EXPECT_FLOAT_EQ(a.value, 0.5f);
+}
+
 TEST_F(StoreFixture, AMorphOfDuration20StepsEveryFifthTickAndLandsAtTick100) {
     store.setMorphEnabled(true);
     store.setMorphDuration(20);
