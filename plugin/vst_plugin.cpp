@@ -2,6 +2,7 @@
 
 #include "engine/block_chain.h"
 #include "engine/engine.h"
+#include "plugin/parameter_table.h"
 #include "plugin/saved_state.h"
 #include "ui/vst_editor.h"
 
@@ -102,16 +103,23 @@ void CVstPlugin::processReplacing(float**, float** outputs, std::int32_t frames)
     runBlock(outputs, frames, true);
 }
 
-void CVstPlugin::setParameter(std::int32_t, float) {
+void CVstPlugin::setParameter(std::int32_t index, float value) {
+    // Clear while the instrument reports a change of its own: an echo.
     if (!accept.load()) return;
     accept.store(false);
+    CParameterTable(*engine).set(index, value);
     accept.store(true);
 }
 
-float CVstPlugin::getParameter(std::int32_t) {
-    return 0.0f;
+float CVstPlugin::getParameter(std::int32_t index) {
+    return CParameterTable(*engine).get(index);
 }
-void CVstPlugin::getParameterName(std::int32_t, char*) {}
+
+// Names are written whole (up to 28 characters): hosts give far more room
+// than the 8 the interface once named.
+void CVstPlugin::getParameterName(std::int32_t index, char* text) {
+    CParameterTable::name(index, text);
+}
 std::int32_t CVstPlugin::getChunk(void** data, bool isPreset) {
     if (data == nullptr) return 0;
     chunkBuffer = CSavedState(*engine).save(isPreset);

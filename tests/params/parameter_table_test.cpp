@@ -1,0 +1,128 @@
+// The host parameters through the plug-in object: routing, switch rounding,
+// what getParameter answers, names, and the no-echo protocol.
+#include "engine/engine.h"
+#include "plugin/parameter_table.h"
+#include "plugin/vst_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<std::int32_t, float>> gAutomated;
+
+vst2::iptr VX_VST_CALL paramHost(vst2::AEffect*, std::int32_t opcode, std::int32_t index, vst2::iptr, void*,
+                                 float opt) {
+    if (opcode == vst2::audioMasterVersion) return 2400;
+    if (opcode == vst2::audioMasterAutomate) gAutomated.push_back({index, opt});
+    return 0;
+}
+
+class Params : public ::testing::Test {
+protected:
+    Params() { gAutomated.clear(); }
+    CVstPlugin plugin{paramHost};
+    CEngine& engine = plugin.getEngine();
+};
+
+struct SwitchCase {
+    float sent;
+    float stored;
+};
+
+TEST_F(Params, BypassTakesHalfOrMoreAsOn) {
+    const SwitchCase cases[] = {{0.49f, 0.0f}, {0.5f, 1.0f}, {0.9f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    for (const auto& c : cases) {
+        plugin.setParameter(1, c.sent);
+        EXPECT_EQ(plugin.getParameter(1), c.stored) << c.sent;
+        EXPECT_EQ(engine.bypassSwitchOn(), c.stored == 1.0f) << c.sent;
+    }
+}
+
+TEST_F(Params, OnlyTheFiveSwitchesAreRounded) {
+    for (std::int32_t i = 0; i < 55; ++i) {
+        const bool isSwitch = i == 0 || i == 1 || i == 29 || i == 33 || i == 44;
+        EXPECT_EQ(CParameterTable::isSwitch(i), isSwitch) << i;
+        EXPECT_EQ(CParameterTable::rounded(i, 0.7f), isSwitch ? 1.0f : 0.7f) << i;
+    }
+}
+
+TEST_F(Params, PatternAtOneHalfSelectsPattern12) {
+    plugin.setParameter(50, 0.5f);
+    EXPECT_EQ(engine.patterns.currentX(), 2);
+    EXPECT_EQ(engine.patterns.currentY(), 2);
+    EXPECT_FLOAT_EQ(plugin.getParameter(50), 0.5f);
+    plugin.setParameter(50, 1.0f);
+    EXPECT_EQ(engine.patterns.currentPattern(), 24);
+    plugin.setParameter(50, 0.0f);
+    EXPECT_EQ(engine.patterns.currentPattern(), 0);
+    EXPECT_TRUE(gAutomated.empty()) << "a host selection is not sent back";
+}
+
+TEST_F(Params, StrangeValuesAndIndicesChangeNothing) {
+    plugin.setParameter(50, 0.5f);
+    const float strange[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             1e30f,
+                             -1e30f,
+                             1.1f};
+    for (float v : strange) {
+        plugin.setParameter(50, v);
+        EXPECT_EQ(engine.patterns.currentPattern(), 12) << v;
+        if (!std::isfinite(v)) plugin.setParameter(1, v);
+    }
+    EXPECT_EQ(plugin.getParameter(1), 0.0f) << "values that are not numbers are dropped";
+    for (std::int32_t i : {-1, 52, 53, 1000}) {
+        plugin.setParameter(i, 0.7f);
+        EXPECT_EQ(plugin.getParameter(i), 0.0f) << i;
+    }
+    EXPECT_TRUE(plugin.acceptParameters()) << "the accept flag is set again after an ignored index";
+}
+
+TEST_F(Params, AHostEchoOfAReportedChangeIsDropped) {
+    plugin.setParameter(1, 0.0f);
+    engine.reportParameterChange(50, 0.75f);
+    ASSERT_EQ(gAutomated.size(), 1u) << "exactly one automate per change";
+    EXPECT_EQ(gAutomated[0].first, 50);
+    EXPECT_FLOAT_EQ(gAutomated[0].second, 0.75f);
+    EXPECT_EQ(engine.patterns.currentPattern(), 0) << "the echoed setParameter returned at once";
+    EXPECT_TRUE(plugin.acceptParameters());
+}
+
+TEST_F(Params, NoReportWhileAHostValueIsBeingApplied) {
+    plugin.setAcceptParameters(false);
+    engine.reportParameterChange(47, 0.3f);
+    plugin.setParameter(1, 1.0f);
+    plugin.setAcceptParameters(true);
+    EXPECT_TRUE(gAutomated.empty());
+    EXPECT_EQ(plugin.getParameter(1), 0.0f);
+}
+
+TEST_F(Params, NamesAreWrittenWholeAndOnlyWhereTheyExist) {
+    struct NameCase {
+        std::int32_t index;
+        const char* name;
+    } cases[] = {{0, "Reverse"}, {24, "Env Filter: Envelope Profile"}, {49, "Sync Offset"},
+                 {51, "Sample"}, {53, "Post Filter: Profile"},         {54, "Sequencer"}};
+    for (const auto& c : cases) {
+        char buffer[64];
+        std::memset(buffer, '#', sizeof buffer);
+        plugin.getParameterName(c.index, buffer);
+        EXPECT_STREQ(buffer, c.name);
+        EXPECT_EQ(buffer[std::strlen(c.name) + 1], '#') << "nothing written past the terminator";
+    }
+    for (std::int32_t i : {52, 55, 100, -1}) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        plugin.getParameterName(i, buffer);
+        EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(16, '#')) << i;
+    }
+}
+
+} // namespace
