@@ -1,10 +1,73 @@
-#include <cstdio>
+// vornix-host: a headless VST 2 host that reaches a plug-in only through the
+// entry point of its library.
+#include "host/command_line.h"
+#include "host/compare_command.h"
+#include "host/file_io.h"
+#include "host/host_error.h"
+#include "host/info_command.h"
+#include "host/plugin_library.h"
+#include "host/render_command.h"
+#include "host/validation_checks.h"
 
-int main(int argc, char** argv) {
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+#ifdef _WIN32
+    // The wide command line keeps paths outside the ANSI code page intact.
     (void)argv;
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vornix-host info|render|validate PLUGIN ...\n");
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) args.push_back(file_io::narrow(wide[i]));
+        LocalFree(wide);
+        return args;
+    }
+#endif
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+}
+
+int run(const CCommandLine& c) {
+    if (c.command == CCommandLine::kHelp) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (c.command == CCommandLine::kCompare) return runCompare(c.compareA, c.compareB, c.tolerance, stdout);
+    // The plug-in shows its message boxes as text when it runs without a user.
+    file_io::setEnvironment("VORNIX_HEADLESS", "1");
+    switch (c.command) {
+    case CCommandLine::kInfo:
+        return runInfo(c.plugin, stdout);
+    case CCommandLine::kRender:
+        return runRender(c);
+    case CCommandLine::kValidate: {
+        CPluginLibrary library(c.plugin);
+        return runValidation(library, validationChecks(), stdout) == 0 ? 0 : 1;
+    }
+    default:
         return 2;
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(CCommandLine::parse(arguments(argc, argv)));
+    } catch (const CUsageError& e) {
+        std::fprintf(stderr, "vornix-host: %s\n%s", e.what(), usageText());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vornix-host: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,0 +1,183 @@
+#include "host/command_line.h"
+
+#include "host/fx_preset.h"
+#include "host/host_error.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  vornix-host info PLUGIN\n"
+    "  vornix-host render PLUGIN -o OUT.wav [options]\n"
+    "  vornix-host validate PLUGIN\n"
+    "  vornix-host compare A.wav B.wav [--tolerance X]\n"
+    "render options:\n"
+    "  --tempo BPM              host tempo (default 120)\n"
+    "  --bars N | --seconds S   length, 4 beats a bar (default 4 bars)\n"
+    "  --rate HZ                sample rate (default 44100)\n"
+    "  --block N                block size (default 512)\n"
+    "  --bits 16|24|32f         output sample format (default 16)\n"
+    "  --param INDEX=VALUE      set a parameter (0..1) before rendering; repeatable\n"
+    "  --midi FILE.mid          play a Standard MIDI File (type 0 or 1)\n"
+    "  --state FILE.fxb|.fxp    load a chunk bank or program before rendering\n"
+    "  --save-state FILE        save the state after rendering (.fxb bank, .fxp program)\n"
+    "  --transport playing|stopped|none   host transport (default playing)\n";
+
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+double number(const std::string& option, const std::string& text, double low, double high) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < low || v > high)
+        throw CUsageError(option + " needs a number from " + shortNumber(low) + " to " + shortNumber(high) +
+                          ", not '" + text + "'");
+    return v;
+}
+
+long long integer(const std::string& option, const std::string& text, long long low, long long high) {
+    long long v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        throw CUsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not '" + text + "'");
+    return v;
+}
+
+class CArgs {
+public:
+    explicit CArgs(const std::vector<std::string>& a) : args(a) {}
+    bool done() const { return at >= args.size(); }
+    const std::string& next() { return args[at++]; }
+    const std::string& value(const std::string& option) {
+        if (done()) throw CUsageError(option + " needs a value");
+        return next();
+    }
+
+private:
+    const std::vector<std::string>& args;
+    std::size_t at = 0;
+};
+
+void parseRender(CCommandLine& c, CArgs& a) {
+    while (!a.done()) {
+        const std::string option = a.next();
+        if (option == "-o" || option == "--output") {
+            c.output = a.value(option);
+        } else if (option == "--tempo") {
+            c.tempo = number(option, a.value(option), 1.0, 999.0);
+        } else if (option == "--bars") {
+            c.bars = number(option, a.value(option), 0.0, 100000.0);
+            if (*c.bars <= 0.0) throw CUsageError("--bars must be more than 0");
+        } else if (option == "--seconds") {
+            c.seconds = number(option, a.value(option), 0.0, 86400.0);
+            if (*c.seconds <= 0.0) throw CUsageError("--seconds must be more than 0");
+        } else if (option == "--rate") {
+            c.sampleRate = std::uint32_t(integer(option, a.value(option), 8000, 768000));
+        } else if (option == "--block") {
+            c.blockSize = std::int32_t(integer(option, a.value(option), 1, 65536));
+        } else if (option == "--bits") {
+            const std::string v = a.value(option);
+            if (v == "16")
+                c.format = WavSampleFormat::kPcm16;
+            else if (v == "24")
+                c.format = WavSampleFormat::kPcm24;
+            else if (v == "32f")
+                c.format = WavSampleFormat::kFloat32;
+            else
+                throw CUsageError("--bits takes 16, 24 or 32f, not '" + v + "'");
+        } else if (option == "--param") {
+            const std::string v = a.value(option);
+            const auto eq = v.find('=');
+            if (eq == std::string::npos) throw CUsageError("--param takes INDEX=VALUE, not '" + v + "'");
+            const auto index = std::int32_t(integer("--param index", v.substr(0, eq), 0, 1 << 20));
+            const auto value = float(number("--param value", v.substr(eq + 1), 0.0, 1.0));
+            c.parameters.emplace_back(index, value);
+        } else if (option == "--midi") {
+            c.midiFile = a.value(option);
+        } else if (option == "--state") {
+            c.stateFile = a.value(option);
+        } else if (option == "--save-state") {
+            c.saveStateFile = a.value(option);
+            fxFileIsBank(c.saveStateFile);
+        } else if (option == "--transport") {
+            const std::string v = a.value(option);
+            if (v == "playing")
+                c.transport = CHostTransport::kPlaying;
+            else if (v == "stopped")
+                c.transport = CHostTransport::kStopped;
+            else if (v == "none")
+                c.transport = CHostTransport::kNone;
+            else
+                throw CUsageError("--transport takes playing, stopped or none, not '" + v + "'");
+        } else {
+            throw CUsageError("unknown render option '" + option + "'");
+        }
+    }
+    if (c.output.empty()) throw CUsageError("render needs -o OUT.wav");
+    if (c.bars && c.seconds) throw CUsageError("give --bars or --seconds, not both");
+}
+
+} // namespace
+
+const char* usageText() {
+    return kUsage;
+}
+
+CCommandLine CCommandLine::parse(const std::vector<std::string>& args) {
+    CCommandLine c;
+    if (args.empty()) throw CUsageError("no command given");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") return c;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "compare") {
+        c.command = kCompare;
+        std::vector<std::string> files;
+        CArgs a(rest);
+        while (!a.done()) {
+            const std::string option = a.next();
+            if (option == "--tolerance")
+                c.tolerance = number(option, a.value(option), 0.0, 2.0);
+            else if (option.size() > 1 && option[0] == '-')
+                throw CUsageError("unknown compare option '" + option + "'");
+            else
+                files.push_back(option);
+        }
+        if (files.size() != 2) throw CUsageError("compare needs two WAV files");
+        c.compareA = files[0];
+        c.compareB = files[1];
+        return c;
+    }
+    if (command == "info")
+        c.command = kInfo;
+    else if (command == "render")
+        c.command = kRender;
+    else if (command == "validate")
+        c.command = kValidate;
+    else
+        throw CUsageError("unknown command '" + command + "'");
+    if (rest.empty() || rest[0].empty() || rest[0][0] == '-')
+        throw CUsageError(command + " needs a PLUGIN path");
+    c.plugin = rest[0];
+    CArgs a(rest);
+    a.next();
+    if (c.command == kRender) {
+        parseRender(c, a);
+    } else if (!a.done()) {
+        throw CUsageError(command + " takes only the PLUGIN path, not '" + a.next() + "'");
+    }
+    return c;
+}
+
+std::uint64_t CCommandLine::renderFrames() const {
+    const double length = seconds ? *seconds : (bars ? *bars : 4.0) * 4.0 * 60.0 / tempo;
+    return std::uint64_t(std::llround(length * double(sampleRate)));
+}

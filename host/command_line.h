@@ -1,0 +1,47 @@
+#pragma once
+
+#include "host/host_transport.h"
+#include "host/wav_writer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The parsed command line of vornix-host. parse throws CUsageError with a
+// one-line reason for anything it cannot accept.
+struct CCommandLine {
+    enum Command { kHelp, kInfo, kRender, kValidate, kCompare };
+
+    Command command = kHelp;
+    std::string plugin;
+
+    // render
+    std::string output;
+    double tempo = 120.0;
+    std::optional<double> bars;
+    std::optional<double> seconds;
+    std::uint32_t sampleRate = 44100;
+    std::int32_t blockSize = 512;
+    WavSampleFormat format = WavSampleFormat::kPcm16;
+    std::vector<std::pair<std::int32_t, float>> parameters;
+    std::string midiFile;
+    std::string stateFile;
+    std::string saveStateFile;
+    CHostTransport::Mode transport = CHostTransport::kPlaying;
+
+    // compare
+    std::string compareA;
+    std::string compareB;
+    double tolerance = 0.0;
+
+    // [any]
+    static CCommandLine parse(const std::vector<std::string>& args);
+    // [any] The render length in frames: --seconds, else --bars (4 beats a
+    // bar at the tempo), else 4 bars.
+    std::uint64_t renderFrames() const;
+};
+
+// [any]
+const char* usageText();

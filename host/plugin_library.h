@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/vst2/abi.h"
+
+#include <string>
+
+// One loaded plug-in library and its entry point. Instances made from it
+// must be closed before it goes.
+class CPluginLibrary {
+public:
+    // [ui] Loads the file and resolves "VSTPluginMain", then "main"; throws
+    // CHostError when the file is no loadable library or has neither.
+    explicit CPluginLibrary(const std::string& path);
+    ~CPluginLibrary();
+    CPluginLibrary(const CPluginLibrary&) = delete;
+    CPluginLibrary& operator=(const CPluginLibrary&) = delete;
+
+    // [any]
+    vst2::EntryProc entry() const { return entryPoint; }
+    const std::string& path() const { return libraryPath; }
+    const char* entryName() const { return entrySymbol; }
+
+private:
+    void* handle = nullptr;
+    vst2::EntryProc entryPoint = nullptr;
+    const char* entrySymbol = "";
+    std::string libraryPath;
+};

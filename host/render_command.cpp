@@ -1,0 +1,122 @@
+#include "host/render_command.h"
+
+#include "host/file_io.h"
+#include "host/fx_preset.h"
+#include "host/host_callback.h"
+#include "host/host_error.h"
+#include "host/midi_file.h"
+#include "host/midi_schedule.h"
+#include "host/plugin_instance.h"
+#include "host/plugin_library.h"
+#include "host/wav_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kMaxInputFile = 64u << 20;
+
+std::vector<CMidiFile::TimedEvent> loadMidi(const CCommandLine& c) {
+    if (c.midiFile.empty()) return {};
+    const auto bytes = file_io::readFile(c.midiFile, kMaxInputFile);
+    try {
+        return CMidiFile::parse(bytes).timedEvents(double(c.sampleRate), c.tempo);
+    } catch (const CHostError& e) {
+        throw CHostError("'" + c.midiFile + "': " + e.what());
+    }
+}
+
+std::unique_ptr<CFxPreset> loadState(const CCommandLine& c) {
+    if (c.stateFile.empty()) return nullptr;
+    const auto bytes = file_io::readFile(c.stateFile, kMaxInputFile);
+    try {
+        return std::make_unique<CFxPreset>(CFxPreset::parse(bytes));
+    } catch (const CHostError& e) {
+        throw CHostError("'" + c.stateFile + "': " + e.what());
+    }
+}
+
+void applyState(CPluginInstance& plugin, const CFxPreset& preset, const std::string& path) {
+    const vst2::AEffect& e = plugin.effect();
+    if (preset.fxId != e.uniqueID)
+        throw CHostError("'" + path + "' is for plug-in '" + fourCharacters(preset.fxId) + "', not '" +
+                         fourCharacters(e.uniqueID) + "'");
+    if (!(e.flags & vst2::effFlagsProgramChunks))
+        throw CHostError("the plug-in does not keep its state as chunks; '" + path + "' cannot be applied");
+    plugin.setChunk(preset.chunk, !preset.bank);
+}
+
+void saveState(CPluginInstance& plugin, const std::string& path) {
+    const vst2::AEffect& e = plugin.effect();
+    if (!(e.flags & vst2::effFlagsProgramChunks))
+        throw CHostError("the plug-in does not keep its state as chunks; nothing to save");
+    CFxPreset preset;
+    preset.bank = fxFileIsBank(path);
+    preset.fxId = e.uniqueID;
+    preset.fxVersion = e.version;
+    preset.count = preset.bank ? e.numPrograms : e.numParams;
+    preset.currentProgram = std::int32_t(plugin.dispatch(vst2::effGetProgram));
+    preset.programName = plugin.text(vst2::effGetProgramName);
+    preset.chunk = plugin.getChunk(!preset.bank);
+    file_io::writeFile(path, preset.encode());
+}
+
+} // namespace
+
+int runRender(const CCommandLine& c) {
+    // Inputs are read and checked before the plug-in is touched.
+    CMidiSchedule schedule(loadMidi(c));
+    const std::unique_ptr<CFxPreset> state = loadState(c);
+    const std::uint64_t total = c.renderFrames();
+
+    CPluginLibrary library(c.plugin);
+    CHostState host;
+    host.transport().setMode(c.transport);
+    host.transport().setTempo(c.tempo);
+    CPluginInstance plugin(library, host);
+    const int channels = plugin.numOutputs();
+    if (channels == 0) throw CHostError("the plug-in has no audio outputs");
+    // The header check throws now rather than after a long render.
+    wav_encoding::header(c.format, channels, c.sampleRate, total);
+
+    plugin.setSampleRate(double(c.sampleRate));
+    plugin.setBlockSize(c.blockSize);
+    if (state) applyState(plugin, *state, c.stateFile);
+    for (const auto& [index, value] : c.parameters) {
+        if (index >= plugin.numParams())
+            throw CHostError("parameter " + std::to_string(index) + " does not exist (the plug-in has " +
+                             std::to_string(plugin.numParams()) + ")");
+        plugin.setParameter(index, value);
+    }
+
+    CWavFileWriter writer(c.output, c.format, channels, c.sampleRate);
+    std::vector<std::vector<float>> buffers(std::size_t(channels),
+                                            std::vector<float>(std::size_t(c.blockSize)));
+    std::vector<float*> outputs(std::size_t{std::size_t(channels)});
+    for (int ch = 0; ch < channels; ++ch) outputs[std::size_t(ch)] = buffers[std::size_t(ch)].data();
+
+    const bool progress = total > std::uint64_t(c.sampleRate) * 10;
+    int reported = 0;
+    plugin.resume();
+    for (std::uint64_t done = 0; done < total;) {
+        const auto frames = std::int32_t(std::min<std::uint64_t>(std::uint64_t(c.blockSize), total - done));
+        for (auto& b : buffers) std::fill(b.begin(), b.end(), 0.0f);
+        plugin.sendEvents(schedule.eventsForBlock(std::int64_t(done), frames));
+        plugin.processReplacing(outputs.data(), frames);
+        host.transport().advance(frames);
+        writer.write(outputs.data(), std::size_t(frames));
+        done += std::uint64_t(frames);
+        const int percent = int(done * 100 / total);
+        if (progress && percent / 10 > reported / 10) {
+            reported = percent;
+            std::fprintf(stderr, "render: %d%% (%.1f of %.1f s)\n", percent, double(done) / c.sampleRate,
+                         double(total) / c.sampleRate);
+        }
+    }
+    plugin.suspend();
+    if (!c.saveStateFile.empty()) saveState(plugin, c.saveStateFile);
+    writer.finish();
+    return 0;
+}
