@@ -14,6 +14,7 @@ CEngine::~CEngine() = default;
 void CEngine::wire() {
     const bool accept = plugin ? plugin->acceptParameters() : true;
     if (plugin) plugin->setAcceptParameters(false);
+    loops.wire(*this);
     registerPatternParticipants();
     readStoredOptions();
     refreshAll();
@@ -22,8 +23,8 @@ void CEngine::wire() {
 }
 
 float CEngine::input(int n, float v) {
-    (void)n;
     (void)v;
+    if (n == kRandomize) randomize();
     return 0.0f;
 }
 

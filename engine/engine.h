@@ -61,6 +61,9 @@ public:
     bool checkStateHeader(CRecordReader& in) const;
     void readStateHeader(CRecordReader& in);
 
+    // [ui] The randomize button: new values for every flagged item.
+    void randomize();
+
     // [ui] The stored options of the settings file, at instance start.
     void readStoredOptions();
     // [ui] Shows Play and Stop without host sync, the sync offset controls with it.
@@ -117,4 +120,6 @@ private:
     void wire();
     // Wiring step: the participants of the pattern store, in saved-state order.
     void registerPatternParticipants();
+    // One randomized item reaches its control or module input.
+    void applyRandomValue(int index, float value);
 };

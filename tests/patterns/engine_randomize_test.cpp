@@ -1,0 +1,43 @@
+// The randomize button on a whole instance.
+#include "engine/engine.h"
+#include "plugin/vst_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+vst2::iptr VX_VST_CALL quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
+                                 float) {
+    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
+std::vector<std::uint8_t> bank(CVstPlugin& p) {
+    void* data = nullptr;
+    const std::int32_t n = p.getChunk(&data, false);
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    return std::vector<std::uint8_t>(b, b + n);
+}
+
+TEST(EngineRandomize, WithEveryFlagClearedNothingChanges) {
+    CVstPlugin plugin(quietHost);
+    CEngine& engine = plugin.getEngine();
+    engine.randomizeFlags.fill(false);
+    const auto before = bank(plugin);
+    engine.input(CEngine::kRandomize, 0.0f);
+    EXPECT_EQ(bank(plugin), before);
+}
+
+TEST(EngineRandomize, ARunningMorphEndsFirst) {
+    CVstPlugin plugin(quietHost);
+    CEngine& engine = plugin.getEngine();
+    engine.patterns.setMorphEnabled(true);
+    engine.patterns.selectPattern(3);
+    ASSERT_GT(engine.patterns.morphTicksLeft(), 0);
+    engine.randomizeFlags.fill(false);
+    engine.input(CEngine::kRandomize, 0.0f);
+    EXPECT_EQ(engine.patterns.morphTicksLeft(), 0);
+}
+
+} // namespace
