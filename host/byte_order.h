@@ -54,7 +54,7 @@ inline void writeLE32(std::uint8_t* p, std::uint32_t v) {
 }
 
 inline void appendTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(tag[i]));
 }
 
 inline bool hasTag(const std::uint8_t* p, const char (&tag)[5]) {
