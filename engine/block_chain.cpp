@@ -52,6 +52,8 @@ void rawPath(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, s
     for (std::int32_t i = 0; i < frames; ++i) {
         c.sampleIndex = i;
         if (c.tickDue()) engine.controlTick(c, false);
+        // The LFO keeps time with the loop while its filter is skipped.
+        engine.modules.lfoFilter.advancePhase();
         float l = 0.0f, r = 0.0f;
         engine.rawFrame(c, l, r);
         l *= volL;

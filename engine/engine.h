@@ -79,6 +79,9 @@ public:
     void chainSample(CBlockContext& c, const CChainBlock& block, float& l, float& r);
     // [audio] The sequencer reports a held note (the gate of playback mode 0).
     bool noteDown() const;
+    // [ui] The host's rate, truncated; the modules' lines follow it while no
+    // block runs.
+    void setSampleRate(int rate);
 
     CHostLink* plugin;
     CEngineValues values;
@@ -90,7 +93,7 @@ public:
     CSequencer sequencer{random, overwriteMode};
     // What incoming MIDI acts on.
     CEngineMidi midiTargets{*this};
-    CEngineModules modules;
+    CEngineModules modules{&values, &random};
     CEngineControls controls;
     // The 25 patterns of every participant; its item order is the saved-state layout.
     CPatternStore patterns;

@@ -58,7 +58,7 @@ void CVstPlugin::getProgramName(char* name) {
 void CVstPlugin::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
     // Rates the engine cannot run at keep the previous one.
-    if (rate >= 1.0f && rate <= 1.0e6f) engine->values.sampleRate.store(int(rate));
+    if (rate >= 1.0f && rate <= 1.0e6f) engine->setSampleRate(int(rate));
 }
 
 void CVstPlugin::setBlockSize(std::int32_t size) {

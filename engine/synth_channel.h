@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/engine_values.h"
+#include "modules/pre_filters.h"
+#include "modules/relaxed.h"
+#include "ui/roles/link_set.h"
+#include "ui/roles/listener.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CWaveshaper;
+
+// One channel of the voice: pre filters, soft saturation and the waveshaper,
+// then three comb resonators in series tuned to the sequencer's note.
+class CSynthChannel : public CListener, public CLinkSet {
+public:
+    enum Input {
+        kNote = 1,
+        kDecay = 2,
+        kDetune = 3,
+        kGlide = 4,
+        kPreFrequency1 = 5,
+        kPreFrequency2 = 6,
+        kMix = 7,
+        kPassOn = 8,
+        kPreMixRatio = 11,
+        kPreResonance1 = 15,
+        kPreResonance2 = 16,
+        kPreCutoff1 = 17,
+        kPreCutoff2 = 20,
+    };
+    enum Ring { kRingA = 0, kRingB = 1, kRingC = 2 };
+    // Room for the lowest note at 192 kHz with full detune (about 96250).
+    static constexpr std::int32_t kRingCapacity = 100000;
+    static constexpr int kHighestNote = 127;
+    static constexpr float kRingLimit = 0.9999f;
+
+    explicit CSynthChannel(const CEngineValues* values);
+    CSynthChannel(const CSynthChannel&) = delete;
+    CSynthChannel& operator=(const CSynthChannel&) = delete;
+
+    // [ui] Wiring: the shared waveshaper table and the channel's tuning divisors.
+    void wire(const CWaveshaper* table, std::int32_t divisor1, std::int32_t divisor2);
+    // [ui] After a sample-rate change: pre filters and ring lengths follow it.
+    void rateChanged();
+
+    // [any]
+    float input(int n, float v) override;
+
+    // [audio] Once per control tick, after the note: glide, then ring lengths.
+    void controlUpdate();
+    // [audio] One sample of the channel's gated loop signal.
+    float step(float x);
+
+    // [any] Ring length N (the ring holds N + 1 samples).
+    std::int32_t ringLength(int ring) const { return lengths[ring]; }
+    float pitchRatio() const { return pitch; }
+    float targetRatio() const { return target; }
+    float feedback() const { return feedbackC; }
+    float decayK() const { return decay; }
+    CPreFilters& preFilters() { return pre; }
+
+private:
+    void computeLengths();
+    void applyLengths();
+
+    struct RingLine {
+        std::unique_ptr<float[]> data;
+        std::int32_t end = 1;
+        std::int32_t write = 0;
+        std::int32_t read = 1;
+        // [audio] The write slot takes the oldest sample, read moves on.
+        void advance() {
+            write = read;
+            if (++read > end) read = 0;
+        }
+    };
+
+    const CEngineValues* values;
+    const CWaveshaper* shaper = nullptr;
+    RingLine rings[3];
+    CRelaxed<std::int32_t> lengths[3] = {1, 1, 1};
+    // Raised after the lengths are written, taken by the audio thread.
+    std::atomic<bool> lengthsChanged{true};
+    float lastA = 0.0f;
+    CRelaxed<float> pitch{1.0f};
+    CRelaxed<float> glideStart{1.0f};
+    CRelaxed<float> target{1.0f};
+    float accumulator = 0.0f;
+    CRelaxed<float> glideRate{1.0f};
+    CRelaxed<float> detune{0.0f};
+    CRelaxed<std::int32_t> divisor1{200};
+    CRelaxed<std::int32_t> divisor2{600};
+    CRelaxed<float> decay{0.0f};
+    CRelaxed<float> onePlusK{1.0f};
+    CRelaxed<float> feedbackC{0.8f};
+    CRelaxed<float> mix{1.0f};
+    CRelaxed<float> dry{0.0f};
+    CPreFilters pre;
+};

@@ -1,0 +1,176 @@
+#include "modules/env_filter.h"
+
+#include <algorithm>
+
+namespace {
+// Selector inputs: v >= 0 picks trunc((count - 1) v), a press (v < 0) steps on.
+std::int32_t select(float v, std::int32_t now, std::int32_t count) {
+    if (v < 0.0f) return now + 1 >= count || now < 0 ? 0 : now + 1;
+    return std::int32_t(float(count - 1) * std::min(v, 1.0f));
+}
+} // namespace
+
+CEnvFilter::CEnvFilter(const CEngineValues* engineValues)
+    : CSvFilter(1.0f, 0.575f, kLowPass), values(engineValues), current(new CEnvFilterSnapshot) {}
+
+CEnvFilter::~CEnvFilter() {
+    delete current;
+}
+
+float CEnvFilter::input(int n, float v) {
+    float report = v;
+    switch (n) {
+    case kGrain:
+        pendingWindow.store(100 + std::int32_t(7898.0f * clampUnitValue(v)), std::memory_order_release);
+        break;
+    case kResonance:
+        q = damping(v);
+        wetPart = wetGain(mix, q);
+        break;
+    case kFilterType:
+        type = select(v, type, 3);
+        report = float(std::int32_t(type)) * 0.5f;
+        break;
+    case kRange:
+        range = 6.0f * v;
+        break;
+    case kOffset:
+        offset = 0.5f * v;
+        break;
+    case kProfile:
+        profileIndex = select(v, profileIndex, 4);
+        report = float(std::int32_t(profileIndex)) * 0.33333334f;
+        break;
+    case kSustain:
+        sustain = v;
+        break;
+    case kHold:
+        holdLength = std::int32_t(50.0f * clampUnitValue(v));
+        break;
+    case kMix:
+        mix = v;
+        dryPart = 1.0f - v;
+        wetPart = wetGain(v, q);
+        break;
+    default:
+        return 0.0f;
+    }
+    send(n, report);
+    return 0.0f;
+}
+
+void CEnvFilter::applyGrain() {
+    const std::int32_t n = pendingWindow.exchange(-1, std::memory_order_acquire);
+    if (n < 1) return;
+    window = n;
+    ringEnd = n - 1;
+    const float spread = sum / float(n);
+    std::fill(ring.begin(), ring.begin() + n, spread);
+    writePosition = 0;
+}
+
+void CEnvFilter::feed(float x) {
+    if (pendingWindow.load(std::memory_order_relaxed) >= 0) applyGrain();
+    const float m = x < 0.0f ? -x : x;
+    float& slot = ring[std::size_t(writePosition)];
+    sum = sum - slot;
+    slot = m;
+    sum = sum + m;
+    writePosition = writePosition == ringEnd ? 0 : writePosition + 1;
+}
+
+void CEnvFilter::controlUpdate() {
+    if (pendingWindow.load(std::memory_order_relaxed) >= 0) applyGrain();
+    const float e = level();
+    const float o = offset;
+    const float r = range;
+    const float s = sustain;
+    float c;
+    switch (std::int32_t(profileIndex)) {
+    case kProfileA:
+        c = std::min((o + r * e) * (o + r * e), 1.0f);
+        break;
+    case kProfileB: {
+        const float t = (o - e) * r;
+        c = std::clamp(t * t, 0.01f, 1.0f);
+        break;
+    }
+    case kProfileC:
+        if (holdCounter > 0) {
+            const float t = std::max(o + r * e, s);
+            c = std::min(t * t, 1.0f);
+            --holdCounter;
+        } else if (e > previousLevel) {
+            c = std::min(s * s, 1.0f);
+            holdCounter = holdLength;
+        } else {
+            c = std::min((o + r * e) * (o + r * e), 1.0f);
+        }
+        previousLevel = e;
+        break;
+    case kProfileD:
+        if (holdCounter > 0) {
+            c = std::min(s * s, 1.0f);
+            --holdCounter;
+        } else if (e > previousLevel) {
+            c = std::min(s * s, 1.0f);
+            holdCounter = holdLength;
+        } else {
+            const float t = o + r * (1.0f - r - e);
+            c = std::clamp(t * t, 0.01f, 1.0f);
+        }
+        previousLevel = e;
+        break;
+    default:
+        // A profile from a damaged record leaves the cutoff where it is.
+        return;
+    }
+    const float fc = 5999.0f * c + 1.0f;
+    cutoffHz = fc;
+    f = stableCoefficient(fc, values->rate(), q);
+}
+
+void CEnvFilter::reportSelectors() {
+    send(kFilterType, float(std::int32_t(type)) * 0.5f);
+    send(kProfile, float(std::int32_t(profileIndex)) * 0.33333334f);
+}
+
+void CEnvFilter::apply(CSnapshot* s) {
+    auto* snap = dynamic_cast<CEnvFilterSnapshot*>(s);
+    if (snap == nullptr) {
+        delete s;
+        snap = new CEnvFilterSnapshot;
+    }
+    current = snap;
+    type = snap->type;
+    profileIndex = snap->profile;
+    reportSelectors();
+}
+
+CSnapshot* CEnvFilter::clone(const CSnapshot* s) {
+    const auto* snap = dynamic_cast<const CEnvFilterSnapshot*>(s);
+    return snap ? new CEnvFilterSnapshot(*snap) : nullptr;
+}
+
+CSnapshot* CEnvFilter::capture() {
+    if (current == nullptr) current = new CEnvFilterSnapshot;
+    current->type = type;
+    current->profile = profileIndex;
+    return current;
+}
+
+void CEnvFilter::release(CSnapshot* s) {
+    if (s == current) current = nullptr;
+    delete s;
+}
+
+void CEnvFilter::writeRecord(CRecordWriter& out) {
+    out.i32(type);
+    out.i32(profileIndex);
+}
+
+void CEnvFilter::readRecord(CRecordReader& in) {
+    type = in.i32();
+    profileIndex = in.i32();
+    reportSelectors();
+}

@@ -1,0 +1,109 @@
+#include "modules/ping_pong_delay.h"
+
+#include <algorithm>
+
+namespace {
+// Per step of the Time knob: the synced length, and the unsynced line
+// 2 x ((c - step) / divisor + base).
+struct TimeStep {
+    float synced;
+    float divisor;
+    float base;
+};
+constexpr TimeStep kTimes[13] = {
+    {1.0f / 12.0f, 48.0f, 1.0f / 24.0f},
+    {1.0f / 8.0f, 48.0f, 1.0f / 16.0f},
+    {1.0f / 6.0f, 24.0f, 1.0f / 12.0f},
+    {1.0f / 4.0f, 24.0f, 1.0f / 8.0f},
+    {1.0f / 3.0f, 12.0f, 1.0f / 6.0f},
+    {1.0f / 2.0f, 12.0f, 1.0f / 4.0f},
+    {2.0f / 3.0f, 24.0f, 1.0f / 3.0f},
+    {3.0f / 4.0f, 8.0f, 3.0f / 8.0f},
+    {1.0f, 4.0f, 1.0f / 2.0f},
+    {3.0f / 2.0f, 8.0f, 3.0f / 4.0f},
+    {7.0f / 4.0f, 8.0f, 7.0f / 8.0f},
+    {2.0f, 10.0f, 1.0f},
+    {2.0f, 10.0f, 1.0f},
+};
+} // namespace
+
+CPingPongDelay::CPingPongDelay(const CEngineValues* engineValues) : values(engineValues) {
+    rateChanged();
+}
+
+std::int32_t CPingPongDelay::samplesFor(int rate, float bars, float bpm) {
+    const double n = double(rate) * double(bars) / (double(bpm) * 0.004166667);
+    return n > 0.0 ? std::int32_t(n) : 0;
+}
+
+void CPingPongDelay::rateChanged() {
+    lineCapacity = samplesFor(values->rate(), kLongestTime, kMinTempo) + 1;
+    left.assign(std::size_t(lineCapacity), 0.0f);
+    right.assign(std::size_t(lineCapacity), 0.0f);
+    leftWrite = rightWrite = leftRead = rightRead = 0;
+    length = 0;
+    requestedLength.store(0, std::memory_order_relaxed);
+    pendingLength.store(-1, std::memory_order_relaxed);
+    resize();
+}
+
+float CPingPongDelay::timeFor(float v) const {
+    const float b = 12.0f * clampUnitValue(v);
+    const int s = int(b);
+    const float c = std::min(b, 12.0f);
+    const TimeStep& t = kTimes[s];
+    if (sync) return t.synced;
+    const float base = s >= 11 ? 11.0f : float(s);
+    if (s >= 11) return 2.0f * ((c - base) * 0.1f + t.base);
+    return 2.0f * ((c - base) / t.divisor + t.base);
+}
+
+float CPingPongDelay::input(int n, float v) {
+    float report = v;
+    switch (n) {
+    case kTempo:
+        tempo = std::clamp(v == v ? v : kMinTempo, kMinTempo, kMaxTempo);
+        resize();
+        break;
+    case kFeedback:
+        // Held to the knob's range: below -2.01 the divisor would reach 0.
+        feedback = clampUnitValue(v);
+        divisor = float(feedback) + 2.01f;
+        break;
+    case kMix:
+        mix = v;
+        break;
+    case kTime:
+        timeValue = v;
+        time = timeFor(v);
+        resize();
+        report = float(time) * 0.5f;
+        break;
+    case kSync:
+        sync = v < 0.0f ? !bool(sync) : v != 0.0f;
+        input(kTime, timeValue);
+        report = sync ? 1.0f : 0.0f;
+        break;
+    default:
+        return 0.0f;
+    }
+    send(n, report);
+    return 0.0f;
+}
+
+// The lines hold at most their capacity; longer times are cut to it.
+void CPingPongDelay::resize() {
+    std::int32_t n = samplesFor(values->rate(), time, tempo);
+    n = std::min(n, lineCapacity - 1);
+    if (n == requestedLength.load(std::memory_order_relaxed)) return;
+    requestedLength.store(n, std::memory_order_relaxed);
+    pendingLength.store(n, std::memory_order_release);
+}
+
+void CPingPongDelay::applyLength() {
+    const std::int32_t n = pendingLength.exchange(-1, std::memory_order_acquire);
+    if (n < 0 || n == length) return;
+    std::fill(left.begin(), left.begin() + n, 0.0f);
+    std::fill(right.begin(), right.begin() + n, 0.0f);
+    length = n;
+}

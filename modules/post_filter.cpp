@@ -1,0 +1,86 @@
+#include "modules/post_filter.h"
+
+#include <algorithm>
+
+CPostFilter::CPostFilter(const CEngineValues* engineValues)
+    : CSvFilter(2.0f, 0.575f, kLowPass), values(engineValues), current(new CPostFilterSnapshot) {}
+
+CPostFilter::~CPostFilter() {
+    delete current;
+}
+
+float CPostFilter::input(int n, float v) {
+    float report = v;
+    switch (n) {
+    case kCutoff: {
+        const std::int32_t t = type;
+        if (t >= kLowPass && t <= kBandPass) {
+            const float span = t == kHighPass ? 4475.0f : 8950.0f;
+            const float fc = v * v * span + 50.0f;
+            f = stableCoefficient(fc, values->rate(), q);
+            input(kCutoffReport, fc);
+        }
+        break;
+    }
+    case kResonance:
+        q = damping(v);
+        wet = wetGain(mix, q);
+        break;
+    case kType:
+        if (v < 0.0f) {
+            const std::int32_t t = type;
+            type = t + 1 >= 3 || t < 0 ? 0 : t + 1;
+        } else {
+            type = std::int32_t(2.0f * std::min(v, 1.0f));
+        }
+        report = float(std::int32_t(type)) * 0.5f;
+        break;
+    case kCutoffReport:
+        cutoffHz = v;
+        break;
+    case kMix:
+        mix = v;
+        dry = 1.0f - v;
+        wet = wetGain(v, q);
+        break;
+    default:
+        return 0.0f;
+    }
+    send(n, report);
+    return 0.0f;
+}
+
+void CPostFilter::apply(CSnapshot* s) {
+    auto* snap = dynamic_cast<CPostFilterSnapshot*>(s);
+    if (snap == nullptr) {
+        delete s;
+        snap = new CPostFilterSnapshot;
+    }
+    current = snap;
+    type = std::int32_t(snap->type);
+    send(kType, float(std::int32_t(type)) * 0.5f);
+}
+
+CSnapshot* CPostFilter::clone(const CSnapshot* s) {
+    const auto* snap = dynamic_cast<const CPostFilterSnapshot*>(s);
+    return snap ? new CPostFilterSnapshot(*snap) : nullptr;
+}
+
+CSnapshot* CPostFilter::capture() {
+    if (current == nullptr) current = new CPostFilterSnapshot;
+    current->type = float(std::int32_t(type));
+    return current;
+}
+
+void CPostFilter::release(CSnapshot* s) {
+    if (s == current) current = nullptr;
+    delete s;
+}
+
+void CPostFilter::writeRecord(CRecordWriter& out) {
+    out.i32(type);
+}
+
+void CPostFilter::readRecord(CRecordReader& in) {
+    input(kType, float(in.i32()) * 0.5f);
+}

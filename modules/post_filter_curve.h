@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/random.h"
+#include "modules/relaxed.h"
+#include "ui/roles/link_set.h"
+#include "ui/roles/listener.h"
+#include "ui/roles/stored_item.h"
+#include "ui/roles/value_holder.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// One point of the post-filter curve: value before scaling, position along
+// the loop, and its increments while a pattern morph runs.
+struct CCurvePoint {
+    float y = 0.5f;
+    float x = 0.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+};
+
+// A pattern's copy of the curve.
+struct CCurveSnapshot : CSnapshot {
+    std::vector<CCurvePoint> points{{0.5f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}};
+    float scale = 1.0f;
+    float offset = 0.0f;
+};
+
+// The cutoff curve of the post filter over the run of the loop: a list of
+// points sorted by position, the first at 0 and the last at 1, with a scale
+// and an offset. The user-interface thread edits it while the audio thread
+// evaluates it; every change holds a small lock, and evaluation only tries
+// it and sends its last value when the list is being changed.
+class CPostFilterCurve : public CValueHolder, public CListener, public CLinkSet, public CStoredItem {
+public:
+    enum Input {
+        kEvaluate = 1,
+        kScaleUp = 2,
+        kScaleDown = 3,
+        kOffsetUp = 4,
+        kOffsetDown = 5,
+        kRandomize = 6
+    };
+    // A user list holds at most this many points; a morph merges two.
+    static constexpr int kMaxPoints = 512;
+    static constexpr int kMergedCapacity = 2 * kMaxPoints;
+    static constexpr float kMinScale = 0.1f, kMaxScale = 2.0f;
+    static constexpr float kMinOffset = -0.5f, kMaxOffset = 0.5f;
+
+    explicit CPostFilterCurve(CRandom* random);
+    ~CPostFilterCurve() override;
+    CPostFilterCurve(const CPostFilterCurve&) = delete;
+    CPostFilterCurve& operator=(const CPostFilterCurve&) = delete;
+
+    // [any] Input 1 is the audio thread's evaluate; 2 to 6 come from the panel.
+    float input(int n, float v) override;
+
+    // [ui] Editing, as the window's gestures use it. insertPoint selects the
+    // new point and answers its index (-1 when the list is full).
+    int insertPoint(float x, float y);
+    void deleteSelected();
+    void selectPoint(int index);
+    // [ui] Drags a point; the end points keep their positions.
+    void movePoint(int index, float x, float y);
+    void reset();
+
+    // [ui] A copy of the list as it stands now.
+    std::vector<CCurvePoint> points();
+    int pointCount();
+    int selected();
+    float scale();
+    float offset();
+    bool morphing();
+    // [ui] True once after every change the window should show.
+    bool takeDirty() { return dirty.exchange(false, std::memory_order_relaxed); }
+
+    // [any] The curve at run fraction p, scaled, offset and limited to 0..1.
+    float valueAt(float p);
+
+    // CStoredItem
+    void apply(CSnapshot* s) override;
+    CSnapshot* clone(const CSnapshot* s) override;
+    CSnapshot* capture() override;
+    void release(CSnapshot* s) override;
+    void morphStep() override;
+    void morphEnd() override;
+    std::int32_t recordSize() override;
+    void writeRecord(CRecordWriter& out) override;
+    void readRecord(CRecordReader& in) override;
+    bool checkRecord(CRecordReader& in) override;
+
+private:
+    class CLock;
+    bool tryLock();
+    void lock();
+    void unlock();
+
+    void settleLocked();
+    void resetLocked();
+    int insertLocked(float x, float y);
+    void morphEndLocked();
+    void stepLocked(int steps);
+    float curveLocked(const CCurvePoint* list, int n, float p) const;
+    void adoptLocked(const CCurveSnapshot& s);
+
+    std::atomic<bool> busy{false};
+    CRandom* random;
+    std::array<CCurvePoint, kMergedCapacity> list{};
+    int count = 0;
+    int selectedIndex = 0;
+    float curScale = 1.0f;
+    float curOffset = 0.0f;
+    std::array<CCurvePoint, kMaxPoints> target{};
+    int targetCount = 0;
+    float targetScale = 1.0f;
+    float targetOffset = 0.0f;
+    bool morphRunning = false;
+    float scaleStep = 0.0f;
+    float offsetStep = 0.0f;
+    // Morph work the audio thread could not do while the list was held.
+    std::atomic<int> missedSteps{0};
+    std::atomic<bool> missedEnd{false};
+    std::atomic<bool> dirty{true};
+    CCurveSnapshot* current;
+};

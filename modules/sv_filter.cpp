@@ -1,0 +1,56 @@
+#include "modules/sv_filter.h"
+
+#include <cmath>
+
+float CSvFilter::coefficient(float fc, int fs) {
+    return float(2.0 * std::sin(kPi * double(fc) / double(fs)));
+}
+
+float CSvFilter::damping(float resonance) {
+    return float(1.05 - double(0.95f * clampUnitValue(resonance)));
+}
+
+float CSvFilter::stableLimit(float q) {
+    // Both poles stay inside the unit circle while f^2 + 2fq < 4 and fq < 2.
+    const double d = double(q);
+    return float(std::sqrt(d * d + 4.0) - d - 1e-3);
+}
+
+float CSvFilter::stableCoefficient(float fc, int fs, float q) {
+    const float f = coefficient(fc, fs);
+    const float limit = stableLimit(q);
+    return f < limit ? f : limit;
+}
+
+float CSvFilter::wetGain(float mix, float q) {
+    return float(double(mix) * (1.05 - double(q) + 0.5) * 1.6);
+}
+
+bool CSvFilter::step(float x, float& y) {
+    if (band < kDenormalFloor && band > -kDenormalFloor) band = 0.0f;
+    const float fc = f;
+    const float d = q;
+    switch (std::int32_t(type)) {
+    case kLowPass:
+        high = d * x - low - d * band;
+        band = band + fc * high;
+        low = low + fc * band;
+        y = low;
+        return true;
+    case kHighPass:
+        band = band + fc * high;
+        low = low + fc * band;
+        high = d * x - low - d * band;
+        y = high;
+        return true;
+    case kBandPass:
+        low = low + fc * band;
+        high = d * x - low - d * band;
+        band = band + fc * high;
+        y = band;
+        return true;
+    default:
+        y = 0.0f;
+        return false;
+    }
+}
