@@ -28,6 +28,8 @@ struct CBlockContext {
     std::uint32_t repositionCounter = 0;
     std::int32_t expectedPosition = 0;
     double lastHostBeatPosition = 0.0;
+    // The playback gate of the raw path, decided once per block by the transport.
+    bool rawGateOpen = true;
 
     // True when the control tick is due at this sample; advances the counter.
     bool tickDue() {

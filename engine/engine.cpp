@@ -15,6 +15,7 @@ void CEngine::wire() {
     const bool accept = plugin ? plugin->acceptParameters() : true;
     if (plugin) plugin->setAcceptParameters(false);
     loops.wire(*this);
+    loops.wire(*this);
     registerPatternParticipants();
     readStoredOptions();
     refreshAll();

@@ -26,8 +26,8 @@ void CEngine::bindContext(CBlockContext& c) {
     c.bound = true;
 }
 
-CSampleSlot* CEngine::currentLoop(bool) {
-    return nullptr;
+CSampleSlot* CEngine::currentLoop(bool previewActive) {
+    return previewActive ? &loops.bank.previewSlot() : loops.bank.currentSlot();
 }
 
 bool CEngine::bypassSwitchOn() const {
@@ -39,15 +39,37 @@ bool CEngine::noteDown() const {
 }
 
 void CEngine::controlTick(CBlockContext& c, bool fullChain) {
+    // 1. The clocks of this tick: the run fraction and its audible form.
+    CSampleSlot* loop = c.currentLoop;
+    [[maybe_unused]] const float p = loop ? loop->positionFraction() : 0.0f;
+    const float a = loop ? loop->audiblePositionFraction() : 0.0f;
+    const bool preview = loops.bank.previewActive();
+    // 2. Full chain only: the loops mixed until the next tick.
     if (fullChain) {
-        c.activeLoops[0] = nullptr;
-        c.activeGains[0] = 0.0f;
+        int n = 0;
+        if (preview) {
+            c.activeLoops[0] = &loops.bank.previewSlot();
+            c.activeGains[0] = 1.0f;
+            n = 1;
+        } else {
+            n = loops.bank.collectActive(c.activeLoops.data(), c.activeGains.data(),
+                                         CBlockContext::kMaxActiveLoops);
+        }
+        c.activeLoops[std::size_t(n)] = nullptr;
+        c.activeGains[std::size_t(n)] = 0.0f;
     }
+    // 4. The waveform cursor of the current slot.
+    if (!preview) notify(loops.bank.currentDisplay(), CSampleSlot::kDisplayPosition, a);
+    // 10. The beat lamps.
+    loops.beatLamps.input(CBeatLampDriver::kPosition, a);
 }
 
-void CEngine::rawFrame(CBlockContext&, float& l, float& r) {
+void CEngine::rawFrame(CBlockContext& c, float& l, float& r) {
     l = 0.0f;
     r = 0.0f;
+    // The loop moves on while the gate is closed; only its sound is held back.
+    if (c.currentLoop) c.currentLoop->readFrame(l, r);
+    if (!c.rawGateOpen) l = r = 0.0f;
 }
 
 CChainBlock CEngine::beginChainBlock(CBlockContext& c, bool previewActive) {
@@ -75,7 +97,10 @@ CChainBlock CEngine::beginChainBlock(CBlockContext& c, bool previewActive) {
 void CEngine::chainSample(CBlockContext& c, const CChainBlock& b, float& outL, float& outR) {
     float mixL = 0.0f, mixR = 0.0f;
     for (int k = 0; k < CBlockContext::kMaxActiveLoops && c.activeLoops[k]; ++k) {
-        (void)c.activeGains[k];
+        float fl = 0.0f, fr = 0.0f;
+        c.activeLoops[k]->readFrame(fl, fr);
+        mixL += fl * c.activeGains[k];
+        mixR += fr * c.activeGains[k];
     }
     if (!b.gateOpen) mixL = mixR = 0.0f;
     if (!c.soundActive && !b.gateOpen) {

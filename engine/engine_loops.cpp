@@ -1,0 +1,26 @@
+#include "engine/engine_loops.h"
+
+#include "engine/engine.h"
+
+float CParameterReport::input(int n, float v) {
+    if (n == 1 && engine) engine->reportParameterChange(index, v);
+    return 0.0f;
+}
+
+void CEngineLoops::wire(CEngine& engine) {
+    CSlotContext context;
+    context.values = &engine.values;
+    context.handshake = &engine.handshake;
+    context.syncToHost = &engine.syncToHost;
+    context.previewBeforeLoading = &engine.previewBeforeLoading;
+
+    syncOffsetReport.engine = &engine;
+    syncOffsetReport.index = kSyncOffsetParameter;
+
+    CSlotSinks sinks;
+    sinks.beatsSink = &beatLamps;
+    sinks.syncOffsetParameter.connect(&syncOffsetReport, 1);
+    bank.wire(context, sinks);
+    // The spare slot has no display and reports nowhere.
+    spare.wire(context);
+}

@@ -1,0 +1,51 @@
+#include "platform/sys/file_dialog.h"
+
+#include <deque>
+#include <mutex>
+
+namespace vx::sys {
+namespace {
+std::mutex dialogLock;
+std::deque<FileDialogScript>& scripts() {
+    static std::deque<FileDialogScript> q;
+    return q;
+}
+int opened = 0;
+} // namespace
+
+FileDialogResult openFileDialog(const FileDialogRequest& request) {
+    FileDialogScript script;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> lock(dialogLock);
+        ++opened;
+        if (!scripts().empty()) {
+            script = scripts().front();
+            scripts().pop_front();
+            scripted = true;
+        }
+    }
+    if (!scripted) return detail::showOpenFileDialog(request);
+    for (const std::string& s : script.selections)
+        if (!s.empty() && request.onSelectionChange) request.onSelectionChange(s);
+    if (request.onClose) request.onClose();
+    return script.result;
+}
+
+void queueFileDialogScript(const FileDialogScript& script) {
+    std::lock_guard<std::mutex> lock(dialogLock);
+    scripts().push_back(script);
+}
+
+int openedFileDialogs() {
+    std::lock_guard<std::mutex> lock(dialogLock);
+    return opened;
+}
+
+void clearFileDialogRecord() {
+    std::lock_guard<std::mutex> lock(dialogLock);
+    scripts().clear();
+    opened = 0;
+}
+
+} // namespace vx::sys

@@ -1,0 +1,38 @@
+#include "platform/sys/message_box.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace vx::sys {
+namespace {
+std::mutex recordLock;
+std::vector<MessageRecord>& record() {
+    static std::vector<MessageRecord> r;
+    return r;
+}
+} // namespace
+
+int messageBox(const std::string& text, const std::string& caption, unsigned buttons) {
+    {
+        std::lock_guard<std::mutex> lock(recordLock);
+        record().push_back({text, caption, buttons});
+    }
+    return detail::showMessageBox(text, caption, buttons);
+}
+
+std::vector<MessageRecord> recordedMessages() {
+    std::lock_guard<std::mutex> lock(recordLock);
+    return record();
+}
+
+void clearRecordedMessages() {
+    std::lock_guard<std::mutex> lock(recordLock);
+    record().clear();
+}
+
+bool detail::headlessOutput() {
+    const char* v = std::getenv("VORNIX_HEADLESS");
+    return v != nullptr;
+}
+
+} // namespace vx::sys

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/audio_handshake.h"
+#include "engine/engine_values.h"
+#include "ui/roles/link_set.h"
+#include "ui/roles/listener.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+// The engine's values a loop slot reads: sample rate, state-operation flag,
+// output latency, the loader's handshake and the sync mode. Any pointer may
+// be null (a slot on its own, in tests): defaults are used then.
+struct CSlotContext {
+    CEngineValues* values = nullptr;
+    CAudioHandshake* handshake = nullptr;
+    const std::atomic<bool>* syncToHost = nullptr;
+    // The "Preview" option of "Wav Options"; read by the bank on the UI thread.
+    const bool* previewBeforeLoading = nullptr;
+};
+
+// Where a slot reports: its waveform display, the master-section displays,
+// the tempo and beat sinks, the info panel line and host parameter 49.
+struct CSlotSinks {
+    CListener* display = nullptr;
+    CListener* repeatsDisplay = nullptr;
+    CListener* tempoSink = nullptr;
+    CListener* beatsSink = nullptr;
+    CListener* offsetDisplay = nullptr;
+    std::function<void(const std::string&)> infoText;
+    // Receives syncOffset / 64 whenever the offset is changed through the slot.
+    CLink syncOffsetParameter;
+};
