@@ -8,10 +8,13 @@ namespace {
 class CStateOperation {
 public:
     CStateOperation(CEngine& e, bool programOnly) : engine(e), lock(e.patterns.exclusive()) {
-        (void)programOnly;
+        engine.loops.bank.setProgramOnly(programOnly);
         engine.values.stateOperation.store(true);
     }
-    ~CStateOperation() { engine.values.stateOperation.store(false); }
+    ~CStateOperation() {
+        engine.values.stateOperation.store(false);
+        engine.loops.bank.setProgramOnly(false);
+    }
     CStateOperation(const CStateOperation&) = delete;
     CStateOperation& operator=(const CStateOperation&) = delete;
 
@@ -25,7 +28,7 @@ void showSizeError() {}
 } // namespace
 
 std::int32_t CSavedState::sizeOf(bool programOnly) {
-    std::int64_t size = programOnly ? 0 : engine.stateHeaderSize();
+    std::int64_t size = programOnly ? 0 : engine.stateHeaderSize() + engine.loops.bank.stateSize();
     size += engine.patterns.stateSize(programOnly);
     return std::int32_t(size);
 }
@@ -35,7 +38,10 @@ std::vector<std::uint8_t> CSavedState::save(bool programOnly) {
     const std::int32_t size = sizeOf(programOnly);
     std::vector<std::uint8_t> blob(std::size_t(size > 0 ? size : 0));
     CRecordWriter out(blob.data(), blob.size());
-    if (!programOnly) engine.writeStateHeader(out);
+    if (!programOnly) {
+        engine.writeStateHeader(out);
+        engine.loops.bank.writeState(out);
+    }
     engine.patterns.writeState(out, programOnly);
     if (out.written() != blob.size()) showSizeError();
     return blob;
@@ -43,9 +49,25 @@ std::vector<std::uint8_t> CSavedState::save(bool programOnly) {
 
 bool CSavedState::check(const std::uint8_t* data, std::size_t size, bool programOnly) {
     CRecordReader in(data, size);
-    if (!programOnly && !engine.checkStateHeader(in)) return false;
+    if (!programOnly) {
+        if (!engine.checkStateHeader(in)) return false;
+        if (!checkBankSection(in)) return false;
+    }
     if (!engine.patterns.checkState(in, programOnly)) return false;
     return !in.failed() && in.remaining() == 0;
+}
+
+// The slot records, then the selection: column, row, repeats, sync offset.
+// A selection outside the bank would index past its slots.
+bool CSavedState::checkBankSection(CRecordReader& in) {
+    const CSlotBank& bank = engine.loops.bank;
+    const std::size_t size = std::size_t(bank.stateSize());
+    if (in.remaining() < size || size < 16) return false;
+    CRecordReader selection = in;
+    selection.skip(size - 16);
+    const std::int32_t column = selection.i32(), row = selection.i32();
+    if (column < 0 || column >= bank.columns() || row < 0 || row >= bank.rows()) return false;
+    return bank.checkState(in);
 }
 
 bool CSavedState::fits(const std::uint8_t* data, std::size_t size, bool programOnly) {
@@ -59,7 +81,10 @@ bool CSavedState::restore(const std::uint8_t* data, std::size_t size, bool progr
     CStateOperation op(engine, programOnly);
     if (!check(data, size, programOnly)) return false;
     CRecordReader in(data, size);
-    if (!programOnly) engine.readStateHeader(in);
+    if (!programOnly) {
+        engine.readStateHeader(in);
+        engine.loops.bank.readState(in);
+    }
     engine.patterns.readState(in, programOnly);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/roles/record_io.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,5 +29,6 @@ public:
 private:
     std::int32_t sizeOf(bool programOnly);
     bool check(const std::uint8_t* data, std::size_t size, bool programOnly);
+    bool checkBankSection(CRecordReader& in);
     CEngine& engine;
 };

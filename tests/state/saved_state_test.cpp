@@ -107,10 +107,16 @@ TEST(SavedState, DamagedFieldsAreRefused) {
     const auto bank = a.save();
     StateInstance s;
     const Damage cases[] = {
-        {"marker", 0, 0, 0x3f800000},           {"morph duration 0", 0, 20, 0},
-        {"morph duration -5", 0, 20, -5},       {"current column 5", 8, 0, 5},
-        {"current row -1", 4, 0, -1},           {"last name length -1", 12, 0, -1},
+        {"marker", 0, 0, 0x3f800000},
+        {"morph duration 0", 0, 20, 0},
+        {"morph duration -5", 0, 20, -5},
+        {"current column 5", 8, 0, 5},
+        {"current row -1", 4, 0, -1},
+        {"last name length -1", 12, 0, -1},
         {"last name length 9999", 12, 0, 9999},
+        {"bank column 2", 0, 28 + 10 * 541, 2},
+        {"bank row 5", 0, 28 + 10 * 541 + 4, 5},
+        {"bank row -1", 0, 28 + 10 * 541 + 4, -1},
     };
     for (const auto& c : cases) {
         auto d = bank;
