@@ -1,6 +1,7 @@
 #include "options/settings_file.h"
 
 #include "options/ini_file.h"
+#include "platform/sys/module_path.h"
 #include "plugin/parameter_names.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ constexpr const char* kDefaultLibraryName = "Vornix VSTi";
 std::mutex locationGuard;
 std::string pathOverride;
 std::string libraryName = kDefaultLibraryName;
+bool libraryChosen = false;
 
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
@@ -56,12 +58,19 @@ void CSettingsFile::setPathOverride(const std::string& p) {
 void CSettingsFile::setLibraryFileName(const std::string& name) {
     std::lock_guard lock(locationGuard);
     libraryName = withoutExtension(name);
+    libraryChosen = true;
 }
 
 std::string CSettingsFile::defaultPath() {
     std::string name;
     {
         std::lock_guard lock(locationGuard);
+        if (!libraryChosen) {
+            // The library this code was loaded from names the file.
+            const std::string module = vx::sys::modulePath();
+            if (!module.empty()) libraryName = withoutExtension(module);
+            libraryChosen = true;
+        }
         name = libraryName;
     }
 #ifdef _WIN32

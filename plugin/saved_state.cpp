@@ -1,6 +1,7 @@
 #include "plugin/saved_state.h"
 
 #include "engine/engine.h"
+#include "platform/sys/message_box.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ private:
     std::unique_lock<std::recursive_mutex> lock;
 };
 
-void showSizeError() {}
+void showSizeError() {
+    vx::sys::messageBox(CSavedState::kSizeErrorText, "Vornix", vx::sys::kMbOk);
+}
 
 } // namespace
 
