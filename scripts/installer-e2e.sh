@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# End-to-end run of "Vornix Installer.exe" under Wine and Xvfb.
+#
+#   scripts/installer-e2e.sh BUILD_W32_DIR
+#
+# Records two hosts' plug-in folders in a fresh private Wine registry, starts
+# the installer, clicks an entry and Install with xdotool, checks the files on
+# disk, then installs into a read-only folder and checks the error text.
+# Screenshots are kept in BUILD_W32_DIR/artifacts/ (installer.png: the dialog
+# with a folder chosen; installer-success.png, installer-error.png: the
+# message boxes). Registered as the CTest test installer_e2e of the win32
+# build. Needs: wine wine32 xvfb xdotool imagemagick unzip (Debian packages).
+#
+# Permission bits do not stop root, so as root the Windows programs run as
+# the user nobody; the read-only folder then really is read-only to them.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+    echo "usage: $0 BUILD_W32_DIR" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+archive="$build/installer/win32/vornix.zip"
+for f in "$build/Vornix Installer.exe" "$build/vx_installer_driver.exe" "$archive"; do
+    [ -f "$f" ] || { echo "e2e: missing $f (build the win32 tree first)" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/vx-installer-e2e.XXXXXX)
+mkdir -p "$work/bin" "$work/home"
+cp "$build/Vornix Installer.exe" "$build/vx_installer_driver.exe" "$work/bin/"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:nogroup "$work"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+fi
+chmod 755 "$work"
+
+xvfb_pid=""
+installer_pid=""
+cleanup() {
+    set +e
+    if [ -n "$installer_pid" ]; then kill "$installer_pid" 2>/dev/null; fi
+    run wineserver -k 2>/dev/null
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+run() {
+    "${as_user[@]}" env HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        DISPLAY="$DISPLAY" "$@"
+}
+driver() { run wine "$work/bin/vx_installer_driver.exe" "$@" | tr -d '\r'; }
+
+passed=0
+failed=0
+check() { # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok - $what"
+        passed=$((passed + 1))
+    else
+        echo "not ok - $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# A display of our own.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
+echo "e2e: preparing a Wine prefix"
+run wineboot --init >/dev/null 2>&1
+run wineserver -w
+drive_c="$work/prefix/drive_c"
+
+run wine reg add 'HKCU\Software\FruityLoops 3\General' /v 'VST Plugins' /d 'C:\VST\Host One' /f >/dev/null 2>&1
+run wine reg add 'HKLM\Software\VST' /v VSTPluginsPath /d 'C:\VST\Locked' /f >/dev/null 2>&1
+# The locked folder: its Quillon folder may be written, its docs folder not.
+run mkdir -p "$drive_c/VST/Locked/Quillon/Vornix Docs"
+chmod 555 "$drive_c/VST/Locked/Quillon/Vornix Docs"
+temp_listing() { find "$drive_c/windows/temp" "$drive_c/users" -path '*Temp*' 2>/dev/null | sort; }
+temp_listing >"$work/temp-before"
+
+screenshot() { # screenshot NAME: the dialog and whatever box lies beside it
+    local rect x y w h
+    rect=$(driver window-rect)
+    read -r x y w h <<<"$rect"
+    import -window root "$work/root.png"
+    convert "$work/root.png" -crop "$((w + 260))x$((h + 10))+${x}+${y}" +repage "$artifacts/$1"
+}
+click() { # click X Y
+    xdotool mousemove "$1" "$2" click 1
+    sleep 0.5
+}
+
+echo "e2e: starting the installer"
+run wine "$work/bin/Vornix Installer.exe" >/dev/null 2>&1 &
+installer_pid=$!
+driver wait-dialog 60 >/dev/null
+
+expected_list=$(printf '%s\n' 'C:\VST\Host One' 'C:\VST\Locked' 'Click here to browse for a specific directory...')
+check "the list holds both host folders and the browse entry" test "$(driver list)" = "$expected_list"
+check "Install starts disabled" test "$(driver enabled 1003)" = 0
+
+# shellcheck disable=SC2046
+click $(driver item-point 'C:\VST\Host One')
+check "choosing a host folder enables Install" test "$(driver enabled 1003)" = 1
+screenshot installer.png
+
+# shellcheck disable=SC2046
+click $(driver control-point 1003)
+message=$(driver message 60)
+screenshot installer-success.png
+check "the success message names the folder" \
+    test "$message" = 'Vornix VSTi has been successfully installed to: C:\VST\Host One'
+driver message-ok
+target="$drive_c/VST/Host One/Quillon"
+check "the plug-in is on disk as packed" \
+    cmp -s <(unzip -p "$archive" 'Quillon/Vornix VSTi.dll') "$target/Vornix VSTi.dll"
+check "the manual is on disk as written" diff -r "$source_dir/docs" "$target/Vornix Docs"
+check "the start page of the manual is there" test -f "$target/Vornix Docs/vx_instructions.htm"
+check "the installed folder left the list" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
+    'Click here to browse for a specific directory...')"
+
+# shellcheck disable=SC2046
+click $(driver item-point 'C:\VST\Locked')
+# shellcheck disable=SC2046
+click $(driver control-point 1003)
+message=$(driver message 60)
+screenshot installer-error.png
+check "a read-only folder gives the error message" \
+    test "$message" = 'Error encountered, Vornix VSTi has not been installed correctly.'
+driver message-ok
+check "what could be written stays" test -f "$drive_c/VST/Locked/Quillon/Vornix VSTi.dll"
+check "the read-only folder keeps its entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
+    'Click here to browse for a specific directory...')"
+
+# shellcheck disable=SC2046
+click $(driver control-point 2)
+for _ in $(seq 100); do kill -0 "$installer_pid" 2>/dev/null || break; sleep 0.1; done
+check "Quit ends the program" bash -c "! kill -0 $installer_pid 2>/dev/null"
+installer_pid=""
+temp_listing >"$work/temp-after"
+check "nothing is left in a temporary folder" cmp -s "$work/temp-before" "$work/temp-after"
+
+echo "e2e: screenshots in $artifacts"
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
