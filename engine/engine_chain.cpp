@@ -60,6 +60,8 @@ void CEngine::controlTick(CBlockContext& c, bool fullChain) {
     }
     // 4. The waveform cursor of the current slot.
     if (!preview) notify(loops.bank.currentDisplay(), CSampleSlot::kDisplayPosition, a);
+    // 9. The pattern morph.
+    patterns.tick();
     // 10. The beat lamps.
     loops.beatLamps.input(CBeatLampDriver::kPosition, a);
 }
