@@ -15,7 +15,7 @@ void CEngine::wire() {
     const bool accept = plugin ? plugin->acceptParameters() : true;
     if (plugin) plugin->setAcceptParameters(false);
     loops.wire(*this);
-    loops.wire(*this);
+    loops.bank.setSequencerLoop(sequencer.loopReference());
     registerPatternParticipants();
     readStoredOptions();
     refreshAll();

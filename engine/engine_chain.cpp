@@ -58,6 +58,11 @@ void CEngine::controlTick(CBlockContext& c, bool fullChain) {
         c.activeLoops[std::size_t(n)] = nullptr;
         c.activeGains[std::size_t(n)] = 0.0f;
     }
+    // 3. The sequencer moves to this point of the run: the held note covers
+    // the steps passed, the playhead follows what is heard.
+    sequencer.input(CSequencer::kPosition, p);
+    sequencer.fill();
+    sequencer.showPlayhead(a);
     // 4. The waveform cursor of the current slot.
     if (!preview) notify(loops.bank.currentDisplay(), CSampleSlot::kDisplayPosition, a);
     // 9. The pattern morph.

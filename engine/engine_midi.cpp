@@ -3,13 +3,17 @@
 #include "engine/engine.h"
 
 int CEngineMidi::slotCount() const {
-    return kDefaultSlots;
+    return engine.loops.bank.slotCount();
 }
 
-void CEngineMidi::selectSlot(int) {}
+void CEngineMidi::selectSlot(int slot) {
+    const int last = engine.loops.bank.slotCount() - 1;
+    notify(&engine.loops.bank, CSlotBank::kSetButtonRing, last > 0 ? float(slot) / float(last) : 0.0f);
+}
 
 float CEngineMidi::notePosition() const {
-    return engine.sequencer.position();
+    const CSampleSlot* loop = engine.sequencer.positionSource();
+    return loop ? loop->positionFraction() : 0.0f;
 }
 
 void CEngineMidi::sequencerNoteOn(float v) {

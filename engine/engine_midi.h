@@ -7,8 +7,6 @@ class CEngine;
 // The engine's answers to incoming MIDI.
 class CEngineMidi : public CMidiTargets {
 public:
-    static constexpr int kDefaultSlots = 10;
-
     explicit CEngineMidi(CEngine& owner) : engine(owner) {}
 
     int slotCount() const override;

@@ -82,6 +82,8 @@ public:
     // points it at the current slot (or the preview slot).
     void setPositionSource(CSampleSlot* slot) { source.store(slot, std::memory_order_relaxed); }
     CSampleSlot* positionSource() const { return source.load(std::memory_order_relaxed); }
+    // [ui] The reference itself, for the slot bank to keep pointed.
+    std::atomic<CSampleSlot*>* loopReference() { return &source; }
 
     // [ui] Steps whose cells changed since the last call, one bit per step.
     std::array<std::uint32_t, 4> takeDirtySteps();
