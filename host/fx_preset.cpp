@@ -75,6 +75,19 @@ std::vector<std::uint8_t> CFxPreset::encode() const {
     return out;
 }
 
+void CFxPreset::checkPlugin(std::int32_t uniqueID) const {
+    if (fxId == uniqueID) return;
+    auto chars = [](std::int32_t id) {
+        std::string s(4, '.');
+        for (int i = 0; i < 4; ++i) {
+            const auto c = static_cast<unsigned char>(std::uint32_t(id) >> (24 - 8 * i));
+            if (c >= 0x20 && c < 0x7F) s[std::size_t(i)] = char(c);
+        }
+        return s;
+    };
+    throw CHostError("preset is for plug-in '" + chars(fxId) + "', not '" + chars(uniqueID) + "'");
+}
+
 bool fxFileIsBank(const std::string& path) {
     const auto dot = path.find_last_of('.');
     std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);

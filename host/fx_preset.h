@@ -30,6 +30,9 @@ struct CFxPreset {
     static CFxPreset parse(const std::vector<std::uint8_t>& bytes);
     // [any]
     std::vector<std::uint8_t> encode() const;
+    // [any] Throws CHostError unless the preset was made by the plug-in
+    // with this uniqueID.
+    void checkPlugin(std::int32_t uniqueID) const;
 };
 
 // [any] Whether a file name asks for a bank (.fxb) or a program (.fxp);

@@ -5,6 +5,7 @@
 #include "host/plugin_library.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {

@@ -51,7 +51,7 @@ int run(const CCommandLine& c) {
         return runRender(c);
     case CCommandLine::kValidate: {
         CPluginLibrary library(c.plugin);
-        return runValidation(library, validationChecks(), stdout) == 0 ? 0 : 1;
+        return runValidation(library.entry(), validationChecks(), stdout) == 0 ? 0 : 1;
     }
     default:
         return 2;

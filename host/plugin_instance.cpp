@@ -22,12 +22,14 @@ std::string fourCharacters(std::int32_t id) {
     return s;
 }
 
-CPluginInstance::CPluginInstance(const CPluginLibrary& library, CHostState& hostState) : state(hostState) {
+CPluginInstance::CPluginInstance(const CPluginLibrary& library, CHostState& hostState)
+    : CPluginInstance(library.entry(), hostState) {}
+
+CPluginInstance::CPluginInstance(vst2::EntryProc entry, CHostState& hostState) : state(hostState) {
     state.beginCreation();
-    vst2::AEffect* created = library.entry()(&CHostState::callback);
+    vst2::AEffect* created = entry(&CHostState::callback);
     state.endCreation();
-    if (!created)
-        throw CHostError("the entry point " + std::string(library.entryName()) + " returned no effect");
+    if (!created) throw CHostError("the entry point returned no effect");
     if (created->magic != vst2::kEffectMagic)
         throw CHostError("the effect record has a wrong magic number (not a VST 2 plug-in)");
     if (!created->dispatcher) throw CHostError("the effect record has no dispatcher");

@@ -16,6 +16,7 @@ public:
     // [ui] Creates and opens an instance; throws CHostError when the entry
     // point gives no record or one with a wrong magic.
     CPluginInstance(const CPluginLibrary& library, CHostState& state);
+    CPluginInstance(vst2::EntryProc entry, CHostState& state);
     ~CPluginInstance();
     CPluginInstance(const CPluginInstance&) = delete;
     CPluginInstance& operator=(const CPluginInstance&) = delete;

@@ -40,9 +40,11 @@ std::unique_ptr<CFxPreset> loadState(const CCommandLine& c) {
 
 void applyState(CPluginInstance& plugin, const CFxPreset& preset, const std::string& path) {
     const vst2::AEffect& e = plugin.effect();
-    if (preset.fxId != e.uniqueID)
-        throw CHostError("'" + path + "' is for plug-in '" + fourCharacters(preset.fxId) + "', not '" +
-                         fourCharacters(e.uniqueID) + "'");
+    try {
+        preset.checkPlugin(e.uniqueID);
+    } catch (const CHostError& error) {
+        throw CHostError("'" + path + "': " + error.what());
+    }
     if (!(e.flags & vst2::effFlagsProgramChunks))
         throw CHostError("the plug-in does not keep its state as chunks; '" + path + "' cannot be applied");
     plugin.setChunk(preset.chunk, !preset.bank);

@@ -40,8 +40,8 @@ struct CTestInstance {
     CHostState host;
     std::unique_ptr<CPluginInstance> plugin;
 
-    CTestInstance(const CPluginLibrary& library, double rate, std::int32_t block) {
-        plugin = std::make_unique<CPluginInstance>(library, host);
+    CTestInstance(vst2::EntryProc entry, double rate, std::int32_t block) {
+        plugin = std::make_unique<CPluginInstance>(entry, host);
         plugin->setSampleRate(rate);
         plugin->setBlockSize(block);
         plugin->resume();
@@ -81,11 +81,11 @@ std::string renderAndScan(CPluginInstance& plugin, double rate, std::int32_t blo
     return {};
 }
 
-CCheckResult openAndClose(const CPluginLibrary& library) {
+CCheckResult openAndClose(vst2::EntryProc entry) {
     std::int32_t id = 0;
     for (int round = 0; round < kOpenCloseRounds; ++round) {
         CHostState host;
-        CPluginInstance plugin(library, host);
+        CPluginInstance plugin(entry, host);
         if (round == 0)
             id = plugin.effect().uniqueID;
         else if (plugin.effect().uniqueID != id)
@@ -94,9 +94,9 @@ CCheckResult openAndClose(const CPluginLibrary& library) {
     return CCheckResult::pass();
 }
 
-CCheckResult ratesAndBlocks(const CPluginLibrary& library) {
+CCheckResult ratesAndBlocks(vst2::EntryProc entry) {
     for (double rate : kRates) {
-        CTestInstance t(library, rate, kBlocks[0]);
+        CTestInstance t(entry, rate, kBlocks[0]);
         if (t.plugin->numOutputs() == 0) return CCheckResult::fail("the plug-in has no outputs");
         for (std::int32_t block : kBlocks) {
             t.plugin->setBlockSize(block);
@@ -109,9 +109,9 @@ CCheckResult ratesAndBlocks(const CPluginLibrary& library) {
     return CCheckResult::pass();
 }
 
-CCheckResult bypassGivesSilence(const CPluginLibrary& library) {
+CCheckResult bypassGivesSilence(vst2::EntryProc entry) {
     constexpr std::int32_t kBlock = 512;
-    CTestInstance t(library, 44100, kBlock);
+    CTestInstance t(entry, 44100, kBlock);
     CBuffers buffers(t.plugin->numOutputs(), kBlock);
     // Run a little first so a plug-in with a tail has something to ring.
     renderAndScan(*t.plugin, 44100, kBlock, 4 * kBlock);
@@ -134,14 +134,14 @@ CCheckResult bypassGivesSilence(const CPluginLibrary& library) {
     return CCheckResult::pass();
 }
 
-CCheckResult processAccumulates(const CPluginLibrary& library) {
+CCheckResult processAccumulates(vst2::EntryProc entry) {
     // Twin instances get the same events; the accumulating one starts from
     // a constant, so its output must be that constant plus the other's.
     constexpr std::int32_t kBlock = 256;
     constexpr int kBlocksToRun = 40;
     constexpr float kBase = 0.25f;
-    CTestInstance replacing(library, 44100, kBlock);
-    CTestInstance accumulating(library, 44100, kBlock);
+    CTestInstance replacing(entry, 44100, kBlock);
+    CTestInstance accumulating(entry, 44100, kBlock);
     CBuffers a(replacing.plugin->numOutputs(), kBlock);
     CBuffers b(accumulating.plugin->numOutputs(), kBlock);
     CMidiSchedule notesA(testNotes(kBlock * kBlocksToRun));
@@ -170,10 +170,10 @@ CCheckResult processAccumulates(const CPluginLibrary& library) {
     return CCheckResult::pass();
 }
 
-CCheckResult parameterSweep(const CPluginLibrary& library) {
+CCheckResult parameterSweep(vst2::EntryProc entry) {
     constexpr std::int32_t kBlock = 64;
     constexpr int kSteps = 10;
-    CTestInstance t(library, 44100, kBlock);
+    CTestInstance t(entry, 44100, kBlock);
     CBuffers buffers(t.plugin->numOutputs(), kBlock);
     CMidiSchedule notes(testNotes(2));
     std::int64_t position = 0;
@@ -199,13 +199,16 @@ CCheckResult parameterSweep(const CPluginLibrary& library) {
     return CCheckResult::pass();
 }
 
-CCheckResult stateRoundTrip(const CPluginLibrary& library, bool program) {
-    CTestInstance first(library, 44100, 512);
+CCheckResult stateRoundTrip(vst2::EntryProc entry, bool program) {
+    CTestInstance first(entry, 44100, 512);
     if (!(first.plugin->effect().flags & vst2::effFlagsProgramChunks))
         return CCheckResult::skip("the plug-in keeps no state chunks");
+    // Away from the defaults, so a state that is not restored shows.
+    for (std::int32_t p = 0; p < first.plugin->numParams(); ++p)
+        first.plugin->setParameter(p, float((p * 7 + 3) % 10) / 10.0f);
     renderAndScan(*first.plugin, 44100, 512, 4096);
     const std::vector<std::uint8_t> saved = first.plugin->getChunk(program);
-    CTestInstance second(library, 44100, 512);
+    CTestInstance second(entry, 44100, 512);
     second.plugin->setChunk(saved, program);
     const std::vector<std::uint8_t> again = second.plugin->getChunk(program);
     if (again.size() != saved.size())
@@ -218,12 +221,12 @@ CCheckResult stateRoundTrip(const CPluginLibrary& library, bool program) {
     return CCheckResult::pass();
 }
 
-CCheckResult bankRoundTrip(const CPluginLibrary& library) {
-    return stateRoundTrip(library, false);
+CCheckResult bankRoundTrip(vst2::EntryProc entry) {
+    return stateRoundTrip(entry, false);
 }
 
-CCheckResult programRoundTrip(const CPluginLibrary& library) {
-    return stateRoundTrip(library, true);
+CCheckResult programRoundTrip(vst2::EntryProc entry) {
+    return stateRoundTrip(entry, true);
 }
 
 } // namespace
@@ -260,14 +263,13 @@ const std::vector<CValidationCheck>& validationChecks() {
     return checks;
 }
 
-int runValidation(const CPluginLibrary& library, const std::vector<CValidationCheck>& checks,
-                  std::FILE* out) {
+int runValidation(vst2::EntryProc entry, const std::vector<CValidationCheck>& checks, std::FILE* out) {
     int passed = 0;
     int failed = 0;
     for (const CValidationCheck& check : checks) {
         CCheckResult result;
         try {
-            result = check.run(library);
+            result = check.run(entry);
         } catch (const std::exception& e) {
             result = CCheckResult::fail(e.what());
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/plugin_library.h"
+#include "platform/vst2/abi.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -21,7 +21,7 @@ struct CCheckResult {
 
 struct CValidationCheck {
     const char* name;
-    CCheckResult (*run)(const CPluginLibrary& library);
+    CCheckResult (*run)(vst2::EntryProc entry);
 };
 
 // [ui] The checks validate runs, in order.
@@ -33,4 +33,4 @@ std::string outputProblem(const float* const* channels, int channelCount, std::s
 
 // [ui] Runs the checks, printing "PASS name" / "FAIL name: reason" lines and
 // the summary; answers the number of failures.
-int runValidation(const CPluginLibrary& library, const std::vector<CValidationCheck>& checks, std::FILE* out);
+int runValidation(vst2::EntryProc entry, const std::vector<CValidationCheck>& checks, std::FILE* out);

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Renders the same input with the Linux build natively, the 32-bit Windows
+# build under 32-bit Wine and the 64-bit Windows build under 64-bit Wine, as
+# 32-bit float WAVs, and compares them sample by sample with
+# `vornix-host compare`.
+#
+#   scripts/wine-compare.sh BUILD_LINUX BUILD_W32 BUILD_W64
+#
+# Tolerance: every target runs the same single-precision code with SSE2
+# arithmetic (i686 is built with -msse2 -mfpmath=sse), so adds and multiplies
+# round identically everywhere. Differences can only come from libm functions
+# (exp, pow, sin, tan, log) whose last-bit rounding differs between glibc and
+# the Windows C runtime. Each such difference is about one unit in the last
+# place (6e-8 relative), and the resonators and feedback paths can grow it by
+# a few orders of magnitude over a render, so 1e-4 (-80 dB full scale) allows
+# that drift while any real divergence (a different code path, a lost event,
+# a sample shift) shows up far above it.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 BUILD_LINUX BUILD_W32 BUILD_W64" >&2
+  exit 2
+fi
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+LINUX=$(cd "$1" && pwd)
+W32=$(cd "$2" && pwd)
+W64=$(cd "$3" && pwd)
+TOLERANCE=1e-4
+
+for f in "$LINUX/vornix-host" "$LINUX/Vornix VSTi.so" "$W32/vornix-host.exe" "$W32/Vornix VSTi.dll" \
+         "$W64/vornix-host.exe" "$W64/Vornix VSTi.dll"; do
+  if [ ! -f "$f" ]; then
+    echo "wine-compare: missing $f" >&2
+    exit 2
+  fi
+done
+
+WORK=$(mktemp -d /tmp/vornix-compare.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+export WINEDEBUG=-all
+unset DISPLAY
+
+# The same render for every target: 4 bars at 120 bpm, 44100 Hz, 32-bit float.
+args=(--tempo 120 --bars 4 --rate 44100 --block 512 --bits 32f)
+inputs=()
+if "$LINUX/vornix-host" --help 2>&1 | grep -q -- "--loop" && [ -f "$ROOT/examples/demo_loop.wav" ]; then
+  inputs+=(--loop "0=$ROOT/examples/demo_loop.wav")
+fi
+if [ -f "$ROOT/examples/demo.mid" ]; then
+  inputs+=(--midi "$ROOT/examples/demo.mid")
+fi
+
+# Windows programs see the Unix root as drive Z:.
+winpath() {
+  printf 'Z:%s' "${1//\//\\}"
+}
+
+windows_inputs() {
+  local out=() i=0
+  while [ $i -lt ${#inputs[@]} ]; do
+    local opt=${inputs[$i]} value=${inputs[$((i + 1))]}
+    if [ "$opt" = "--loop" ]; then
+      value="${value%%=*}=$(winpath "${value#*=}")"
+    else
+      value=$(winpath "$value")
+    fi
+    out+=("$opt" "$value")
+    i=$((i + 2))
+  done
+  printf '%s\n' "${out[@]+"${out[@]}"}"
+}
+
+render_windows() {
+  local build=$1 arch=$2 out=$3
+  local prefix="$WORK/prefix-$arch"
+  mkdir -p "$prefix"
+  local winargs=()
+  while IFS= read -r line; do winargs+=("$line"); done < <(windows_inputs)
+  if [ "$arch" = win32 ]; then
+    WINEPREFIX="$prefix" WINEARCH=win32 wineboot -i >/dev/null 2>&1 || true
+  else
+    WINEPREFIX="$prefix" WINEARCH=win64 wineboot -i >/dev/null 2>&1 || true
+  fi
+  (cd "$build" && WINEPREFIX="$prefix" wine ./vornix-host.exe render "Vornix VSTi.dll" \
+    -o "$(winpath "$out")" "${args[@]}" "${winargs[@]+"${winargs[@]}"}")
+}
+
+echo "wine-compare: rendering with the Linux build"
+(cd "$LINUX" && ./vornix-host render "Vornix VSTi.so" -o "$WORK/linux.wav" "${args[@]}" \
+  "${inputs[@]+"${inputs[@]}"}")
+echo "wine-compare: rendering with the 32-bit Windows build under Wine"
+render_windows "$W32" win32 "$WORK/win32.wav"
+echo "wine-compare: rendering with the 64-bit Windows build under Wine"
+render_windows "$W64" win64 "$WORK/win64.wav"
+
+status=0
+for target in win32 win64; do
+  echo -n "wine-compare: linux vs $target: "
+  if ! "$LINUX/vornix-host" compare "$WORK/linux.wav" "$WORK/$target.wav" --tolerance "$TOLERANCE"; then
+    status=1
+  fi
+done
+echo -n "wine-compare: win32 vs win64: "
+"$LINUX/vornix-host" compare "$WORK/win32.wav" "$WORK/win64.wav" --tolerance "$TOLERANCE" || status=1
+exit $status

@@ -1,0 +1,110 @@
+#include "host/command_line.h"
+#include "host/host_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, RenderTakesEveryOption) {
+    const CCommandLine c = CCommandLine::parse(
+        {"render",  "p.so",         "-o",      "out.wav",     "--tempo", "97.5",   "--bars",
+         "8",       "--rate",       "48000",   "--block",     "2027",    "--bits", "32f",
+         "--param", "3=0.25",       "--param", "51=1",        "--midi",  "a.mid",  "--state",
+         "s.fxb",   "--save-state", "t.fxp",   "--transport", "stopped"});
+    EXPECT_EQ(c.command, CCommandLine::kRender);
+    EXPECT_EQ(c.plugin, "p.so");
+    EXPECT_EQ(c.output, "out.wav");
+    EXPECT_EQ(c.tempo, 97.5);
+    EXPECT_EQ(c.bars, 8.0);
+    EXPECT_EQ(c.sampleRate, 48000u);
+    EXPECT_EQ(c.blockSize, 2027);
+    EXPECT_EQ(c.format, WavSampleFormat::kFloat32);
+    const std::vector<std::pair<std::int32_t, float>> params = {{3, 0.25f}, {51, 1.0f}};
+    EXPECT_EQ(c.parameters, params);
+    EXPECT_EQ(c.midiFile, "a.mid");
+    EXPECT_EQ(c.stateFile, "s.fxb");
+    EXPECT_EQ(c.saveStateFile, "t.fxp");
+    EXPECT_EQ(c.transport, CHostTransport::kStopped);
+}
+
+TEST(CommandLine, DefaultsAndTheRenderLength) {
+    struct Case {
+        Args extra;
+        std::uint64_t frames;
+    };
+    const Case cases[] = {
+        {{}, 352800},                               // 4 bars at 120 bpm, 44100 Hz: 8 s
+        {{"--bars", "2", "--tempo", "90"}, 235200}, // 8 beats at 90: 5.333 s
+        {{"--seconds", "1.5", "--rate", "48000"}, 72000},
+        {{"--seconds", "0.00001"}, 0},
+    };
+    for (const Case& c : cases) {
+        Args args = {"render", "p.so", "-o", "x.wav"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CCommandLine line = CCommandLine::parse(args);
+        EXPECT_EQ(line.renderFrames(), c.frames) << (c.extra.empty() ? "defaults" : c.extra[0]);
+    }
+    const CCommandLine d = CCommandLine::parse({"render", "p.so", "-o", "x.wav"});
+    EXPECT_EQ(d.blockSize, 512);
+    EXPECT_EQ(d.format, WavSampleFormat::kPcm16);
+    EXPECT_EQ(d.transport, CHostTransport::kPlaying);
+}
+
+TEST(CommandLine, BadArgumentsGiveAReason) {
+    struct Case {
+        Args args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"play", "p.so"}, "unknown command"},
+        {{"info"}, "needs a PLUGIN"},
+        {{"info", "p.so", "extra"}, "takes only the PLUGIN"},
+        {{"validate", "--fast"}, "needs a PLUGIN"},
+        {{"render", "p.so"}, "needs -o"},
+        {{"render", "p.so", "-o"}, "-o needs a value"},
+        {{"render", "p.so", "-o", "x.wav", "--loud"}, "unknown render option"},
+        {{"render", "p.so", "-o", "x.wav", "--tempo", "fast"}, "--tempo needs a number"},
+        {{"render", "p.so", "-o", "x.wav", "--tempo", "0"}, "--tempo needs a number"},
+        {{"render", "p.so", "-o", "x.wav", "--tempo", "120x"}, "--tempo needs a number"},
+        {{"render", "p.so", "-o", "x.wav", "--tempo", "nan"}, "--tempo needs a number"},
+        {{"render", "p.so", "-o", "x.wav", "--bars", "0"}, "--bars must be more than 0"},
+        {{"render", "p.so", "-o", "x.wav", "--bars", "2", "--seconds", "3"}, "not both"},
+        {{"render", "p.so", "-o", "x.wav", "--rate", "44100.5"}, "--rate needs a whole number"},
+        {{"render", "p.so", "-o", "x.wav", "--block", "0"}, "--block needs a whole number"},
+        {{"render", "p.so", "-o", "x.wav", "--block", "-5"}, "--block needs a whole number"},
+        {{"render", "p.so", "-o", "x.wav", "--bits", "8"}, "--bits takes 16, 24 or 32f"},
+        {{"render", "p.so", "-o", "x.wav", "--param", "3"}, "INDEX=VALUE"},
+        {{"render", "p.so", "-o", "x.wav", "--param", "3=1.5"}, "--param value needs a number"},
+        {{"render", "p.so", "-o", "x.wav", "--param", "-1=0.5"}, "--param index needs a whole number"},
+        {{"render", "p.so", "-o", "x.wav", "--save-state", "s.wav"}, "must end in .fxb"},
+        {{"render", "p.so", "-o", "x.wav", "--transport", "paused"}, "--transport takes"},
+        {{"compare", "a.wav"}, "two WAV files"},
+        {{"compare", "a.wav", "b.wav", "--tolerance", "-1"}, "--tolerance needs a number"},
+        {{"compare", "a.wav", "b.wav", "--exact"}, "unknown compare option"},
+    };
+    for (const Case& c : cases) {
+        try {
+            CCommandLine::parse(c.args);
+            ADD_FAILURE() << "accepted: " << (c.args.empty() ? "(nothing)" : c.args.back());
+        } catch (const CUsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CommandLine, CompareAndHelp) {
+    const CCommandLine c = CCommandLine::parse({"compare", "a.wav", "--tolerance", "1e-6", "b.wav"});
+    EXPECT_EQ(c.command, CCommandLine::kCompare);
+    EXPECT_EQ(c.compareA, "a.wav");
+    EXPECT_EQ(c.compareB, "b.wav");
+    EXPECT_EQ(c.tolerance, 1e-6);
+    EXPECT_EQ(CCommandLine::parse({"--help"}).command, CCommandLine::kHelp);
+}
+
+} // namespace
