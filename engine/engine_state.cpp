@@ -12,7 +12,17 @@ bool isStateMarker(float v) {
 }
 } // namespace
 
-void CEngine::registerPatternParticipants() {}
+// The order is the saved-state layout.
+void CEngine::registerPatternParticipants() {
+    patterns.create(CPatternStore::kColumns, CPatternStore::kRows, nullptr);
+    patterns.addItem(&loops.bank);
+    patterns.addItem(&modules.postFilterCurve);
+    patterns.addItem(&sequencer);
+    patterns.addItem(&loops.spare);
+    patterns.addItem(&modules.postFilterLeft);
+    patterns.addItem(&modules.envFilterLeft);
+    patterns.addItem(&modules.lfoFilter);
+}
 
 void CEngine::readStoredOptions() {
     const CStoredOptions o = CSettingsFile::read();
