@@ -1,0 +1,74 @@
+// The saved state with the real participants: sizes, the slot records,
+// loops travelling by path, and what the program form leaves alone.
+#include "tests/state/state_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kDemoLoop = std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";
+constexpr std::size_t kBankSection = 10 * 541 + 16;
+
+std::int64_t currentRecords(CEngine& e) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < e.patterns.itemCount(); ++i) sum += e.patterns.item(i)->recordSize();
+    return sum;
+}
+
+TEST(StateLayout, AFreshBankHoldsTheBankSectionAnd25DefaultPatterns) {
+    StateInstance s;
+    const std::int64_t records = currentRecords(s.engine());
+    const auto b = s.save();
+    EXPECT_EQ(std::int64_t(b.size()), 28 + std::int64_t(kBankSection) + 26 * records + 25 * 4 + 8);
+    // Slot 0's record: tempo 120, one repeat, offset 0, window 80/160, no path.
+    EXPECT_FLOAT_EQ(f32At(b, 28), 120.0f);
+    EXPECT_EQ(i32At(b, 32), 1);
+    EXPECT_EQ(i32At(b, 36), 0);
+    EXPECT_EQ(i32At(b, 40), 80);
+    EXPECT_EQ(i32At(b, 44), 160);
+    EXPECT_EQ(b[28 + 21], 0) << "empty path";
+    // The bank's selection: column 0, row 0, repeats 1, offset 0.
+    EXPECT_EQ(i32At(b, 28 + 5410), 0);
+    EXPECT_EQ(i32At(b, 28 + 5414), 0);
+    EXPECT_EQ(i32At(b, 28 + 5418), 1);
+    EXPECT_EQ(i32At(b, 28 + 5422), 0);
+    // Every default pattern equals the edit state of a fresh instance.
+    const std::size_t patterns = 28 + kBankSection;
+    const std::size_t cell = std::size_t(records);
+    for (int c = 1; c < 25; ++c)
+        EXPECT_TRUE(std::equal(b.begin() + std::ptrdiff_t(patterns),
+                               b.begin() + std::ptrdiff_t(patterns + cell),
+                               b.begin() + std::ptrdiff_t(patterns + cell * std::size_t(c))))
+            << "cell " << c;
+}
+
+TEST(StateLayout, ALoopTravelsByItsPathAndReloads) {
+    StateInstance a;
+    ASSERT_TRUE(a.engine().loops.bank.slot(3).loadLoop(kDemoLoop, "demo_loop.wav"));
+    const auto blob = a.save();
+    StateInstance b;
+    ASSERT_EQ(b.restore(blob), 1);
+    EXPECT_TRUE(b.engine().loops.bank.slot(3).isLoaded());
+    EXPECT_FALSE(b.engine().loops.bank.slot(0).isLoaded());
+    EXPECT_EQ(b.save(), blob) << "saved, restored and saved again";
+}
+
+TEST(StateLayout, AProgramStateLeavesLoopsAndStoredPatternsAlone) {
+    StateInstance a;
+    const auto program = a.save(true);
+    EXPECT_EQ(std::int64_t(program.size()), currentRecords(a.engine()) - 16 + 4)
+        << "no header, no slot records, the bank's own record empty";
+
+    StateInstance b;
+    ASSERT_TRUE(b.engine().loops.bank.slot(0).loadLoop(kDemoLoop, "demo_loop.wav"));
+    b.engine().patterns.selectPattern(4);
+    b.engine().patterns.storeCurrent();
+    ASSERT_EQ(b.restore(program, true), 1);
+    EXPECT_TRUE(b.engine().loops.bank.slot(0).isLoaded());
+    EXPECT_TRUE(b.engine().patterns.hasPattern(4, 0, 0));
+    EXPECT_EQ(b.save(true), program);
+}
+
+} // namespace
