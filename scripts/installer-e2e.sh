@@ -84,6 +84,8 @@ run wineboot --init >/dev/null 2>&1
 run wineserver -w
 drive_c="$work/prefix/drive_c"
 
+# Without a window manager Wine draws the window frames itself, caption included.
+run wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 run wine reg add 'HKCU\Software\FruityLoops 3\General' /v 'VST Plugins' /d 'C:\VST\Host One' /f >/dev/null 2>&1
 run wine reg add 'HKLM\Software\VST' /v VSTPluginsPath /d 'C:\VST\Locked' /f >/dev/null 2>&1
 # The locked folder: its Quillon folder may be written, its docs folder not.
@@ -92,13 +94,23 @@ chmod 555 "$drive_c/VST/Locked/Quillon/Vornix Docs"
 temp_listing() { find "$drive_c/windows/temp" "$drive_c/users" -path '*Temp*' 2>/dev/null | sort; }
 temp_listing >"$work/temp-before"
 
-screenshot() { # screenshot NAME: the dialog and whatever box lies beside it
-    local rect x y w h
-    rect=$(driver window-rect)
+screenshot() { # screenshot NAME [message]: the dialog, with its message box when asked
+    local x y w h bx by bw bh rect
+    rect=$(driver window-rect) || return 1
     read -r x y w h <<<"$rect"
-    import -window root "$work/root.png"
-    convert "$work/root.png" -crop "$((w + 260))x$((h + 10))+${x}+${y}" +repage "$artifacts/$1"
+    if [ $# -gt 1 ]; then
+        rect=$(driver message-rect) || return 1
+        read -r bx by bw bh <<<"$rect"
+        w=$(($(max $((x + w)) $((bx + bw))) - $(min "$x" "$bx")))
+        h=$(($(max $((y + h)) $((by + bh))) - $(min "$y" "$by")))
+        x=$(min "$x" "$bx")
+        y=$(min "$y" "$by")
+    fi
+    import -window root "$work/root.png" &&
+        convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/$1"
 }
+min() { if [ "$1" -lt "$2" ]; then echo "$1"; else echo "$2"; fi; }
+max() { if [ "$1" -gt "$2" ]; then echo "$1"; else echo "$2"; fi; }
 click() { # click X Y
     xdotool mousemove "$1" "$2" click 1
     sleep 0.5
@@ -116,12 +128,12 @@ check "Install starts disabled" test "$(driver enabled 1003)" = 0
 # shellcheck disable=SC2046
 click $(driver item-point 'C:\VST\Host One')
 check "choosing a host folder enables Install" test "$(driver enabled 1003)" = 1
-screenshot installer.png
+check "screenshot installer.png" screenshot installer.png
 
 # shellcheck disable=SC2046
 click $(driver control-point 1003)
 message=$(driver message 60)
-screenshot installer-success.png
+check "screenshot installer-success.png" screenshot installer-success.png message
 check "the success message names the folder" \
     test "$message" = 'Vornix VSTi has been successfully installed to: C:\VST\Host One'
 driver message-ok
@@ -138,7 +150,7 @@ click $(driver item-point 'C:\VST\Locked')
 # shellcheck disable=SC2046
 click $(driver control-point 1003)
 message=$(driver message 60)
-screenshot installer-error.png
+check "screenshot installer-error.png" screenshot installer-error.png message
 check "a read-only folder gives the error message" \
     test "$message" = 'Error encountered, Vornix VSTi has not been installed correctly.'
 driver message-ok

@@ -9,6 +9,7 @@
 //   e2e_driver window-rect              x y w h of the dialog
 //   e2e_driver message SECONDS          text of the installer's message box
 //   e2e_driver message-ok               closes the message box
+//   e2e_driver message-rect             x y w h of the message box
 #include <windows.h>
 
 #include <cstdio>
@@ -77,6 +78,14 @@ int main(int argc, char** argv) {
         wchar_t text[1024] = {};
         GetDlgItemTextW(box, 0xffff, text, 1024);
         std::printf("%s\n", utf8(text).c_str());
+        return 0;
+    }
+    if (cmd == "message-rect") {
+        HWND box = messageBox();
+        if (!box) return fail("no message box");
+        RECT r;
+        GetWindowRect(box, &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         return 0;
     }
     if (cmd == "message-ok") {
