@@ -3,6 +3,7 @@
 #include "ui/roles/listener.h"
 
 #include <array>
+#include <cstddef>
 
 // A single outgoing link: one listener and one of its inputs.
 struct CLink {
@@ -35,7 +36,11 @@ public:
     void send(int k, float v) const {
         if (k >= 1 && k <= kLinks) links[k - 1].send(v);
     }
-    const CLink& link(int k) const { return links[k - 1]; }
+    // Link k; a number outside 1..20 gives an unconnected link.
+    const CLink& link(int k) const {
+        static const CLink none{};
+        return k >= 1 && k <= kLinks ? links[std::size_t(k - 1)] : none;
+    }
 
 private:
     std::array<CLink, kLinks> links{};

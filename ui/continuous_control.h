@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/control.h"
+#include "ui/roles/value_holder.h"
+
+#include <atomic>
+#include <cstdint>
+
+// What knobs and faders share: one link, a default value, the one-float
+// snapshot, morphing toward a recalled value, and the 8-byte record.
+class CContinuousControl : public CControl, public CValueHolder, public CListener, public CStoredItem {
+public:
+    enum Input { kSet = 1 };
+
+    CContinuousControl();
+    ~CContinuousControl() override;
+
+    float input(int n, float v) override;
+
+    float defaultValue() const { return defaultVal; }
+    const CLink& link() const { return out; }
+    // [any]
+    bool isMorphing() const { return morphing.load(std::memory_order_relaxed); }
+    float morphTarget() const { return target.load(std::memory_order_relaxed); }
+    // [ui] Right button: the MIDI-learn gesture.
+    void rightButtonDown(bool ctrlHeld) { learnGesture(*this, ctrlHeld); }
+
+    // CStoredItem
+    void apply(CSnapshot* s) override;
+    CSnapshot* clone(const CSnapshot* s) override;
+    CSnapshot* capture() override;
+    void release(CSnapshot* s) override;
+    void morphStep() override;
+    void morphEnd() override;
+    std::int32_t recordSize() override { return 8; }
+    void writeRecord(CRecordWriter& w) override;
+    void readRecord(CRecordReader& in) override;
+
+protected:
+    // A control that ignores patterns (a knob without a link).
+    virtual bool inert() const { return false; }
+    // After apply and every morph step: picture and redraw.
+    virtual void valueShown() = 0;
+    // The first field of a stored record.
+    virtual void readValue(float v) = 0;
+
+    float current() const { return value.load(std::memory_order_relaxed); }
+    void store(float v) { value.store(v, std::memory_order_relaxed); }
+
+    CLink out;
+    float defaultVal = 0.0f;
+
+private:
+    std::atomic<bool> morphing{false};
+    std::atomic<float> target{0.0f};
+    std::atomic<float> increment{0.0f};
+    CControlSnapshot* snapshot = nullptr;
+};

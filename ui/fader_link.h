@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/roles/listener.h"
+#include "ui/roles/value_holder.h"
+
+#include <atomic>
+
+// Makes the two master volume faders move together while linked. Setting
+// the other fader sends its value back here, where it finds no difference,
+// so the coupling never oscillates.
+class CFaderLink : public CListener {
+public:
+    enum Input { kLinked = 1, kLeft = 2, kRight = 3 };
+
+    // [ui] Remembers both faders and their current values.
+    void bind(CValueHolder* left, CValueHolder* right);
+    // [any]
+    float input(int n, float v) override;
+
+    bool isLinked() const { return linked.load(std::memory_order_relaxed); }
+
+private:
+    // One side moved to v: the other follows by the same amount.
+    void follow(CValueHolder* moved, CValueHolder* other, std::atomic<float>& lastMoved,
+                std::atomic<float>& lastOther, float v);
+
+    std::atomic<bool> linked{false};
+    CValueHolder* leftFader = nullptr;
+    CValueHolder* rightFader = nullptr;
+    std::atomic<float> lastLeft{0.0f};
+    std::atomic<float> lastRight{0.0f};
+};
