@@ -24,6 +24,9 @@ std::string lastErrorText() {
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
+    // The system text may hold an unfilled "%1" insert for the file name.
+    for (std::size_t at; (at = message.find("%1")) != std::string::npos;) message.replace(at, 2, "this file");
+    if (!message.empty() && message.back() == '.') message.pop_back();
     return message.empty() ? "error " + std::to_string(code) : message;
 }
 #endif
