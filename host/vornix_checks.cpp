@@ -130,6 +130,14 @@ CCheckResult loopStateRoundTrip(vst2::EntryProc entry) {
         a.plugin->setParameter(p, v);
     std::vector<std::vector<float>> buffers(std::size_t(a.plugin->numOutputs()), std::vector<float>(kBlock));
     for (int b = 0; b < 8; ++b) processBlock(*a.plugin, buffers, nullptr);
+    // A slot keeps the path only of a loop it loaded.
+    const auto bank = a.plugin->getChunk(false);
+    const std::string name = std::filesystem::path(loop.path).filename().string();
+    const std::size_t at = vornix_loops::slotRecordOffset(0) + vornix_loops::kNameAt;
+    if (bank.size() < at + name.size() ||
+        std::string(bank.begin() + std::ptrdiff_t(at), bank.begin() + std::ptrdiff_t(at + name.size())) !=
+            name)
+        return CCheckResult::fail("the loop did not load into slot 0");
     for (const bool program : {false, true}) {
         const auto first = a.plugin->getChunk(program);
         CLoopInstance b(entry, "");
