@@ -56,6 +56,8 @@ public:
 
     // [any] Ring length N (the ring holds N + 1 samples).
     std::int32_t ringLength(int ring) const { return lengths[ring]; }
+    // [audio] The value last written to ring A.
+    float lastRingA() const { return lastA; }
     float pitchRatio() const { return pitch; }
     float targetRatio() const { return target; }
     float feedback() const { return feedbackC; }
