@@ -65,6 +65,19 @@ void CEngine::controlTick(CBlockContext& c, bool fullChain) {
     sequencer.showPlayhead(a);
     // 4. The waveform cursor of the current slot.
     if (!preview) notify(loops.bank.currentDisplay(), CSampleSlot::kDisplayPosition, a);
+    // 5. The sequencer's note to the left synth channel (the right one
+    // follows it), then both glide.
+    modules.synthLeft.input(CSynthChannel::kNote, sequencer.get());
+    modules.synthLeft.controlUpdate();
+    modules.synthRight.controlUpdate();
+    // 6. The LFO filter re-aligns to the loop and moves its cutoff.
+    modules.lfoFilter.input(CLfoFilter::kLoopPosition, p);
+    modules.lfoFilter.controlUpdate();
+    // 7. The enveloped filters follow their envelopes.
+    modules.envFilterLeft.controlUpdate();
+    modules.envFilterRight.controlUpdate();
+    // 8. The curve sets the post filters' cutoff for this point of the loop.
+    modules.postFilterCurve.input(CPostFilterCurve::kEvaluate, p);
     // 9. The pattern morph.
     patterns.tick();
     // 10. The beat lamps.
@@ -116,6 +129,36 @@ void CEngine::chainSample(CBlockContext& c, const CChainBlock& b, float& outL, f
         return;
     }
     float l = mixL, r = mixR;
+    CEngineModules& m = modules;
+    // 6. The envelope followers hear the dry loop.
+    m.envFilterLeft.feed(mixL);
+    m.envFilterRight.feed(mixR);
+    // 7. The synth channels.
+    l = m.synthLeft.step(mixL);
+    r = m.synthRight.step(mixR);
+    // 8. The enveloped and LFO filters, in series or side by side.
+    if (b.series) {
+        l = m.envFilterLeft.process(l);
+        r = m.envFilterRight.process(r);
+        m.lfoFilter.process(l, r);
+        l = std::clamp(l, -1.0f, 1.0f);
+        r = std::clamp(r, -1.0f, 1.0f);
+    } else {
+        const float el = m.envFilterLeft.process(l);
+        const float er = m.envFilterRight.process(r);
+        m.lfoFilter.process(l, r);
+        l = (el + std::clamp(l, -1.0f, 1.0f)) * 0.5f;
+        r = (er + std::clamp(r, -1.0f, 1.0f)) * 0.5f;
+    }
+    // 9. to 12. Post filter, distortion, flanger, ping-pong delay.
+    l = m.postFilterLeft.process(l);
+    r = m.postFilterRight.process(r);
+    l = m.distortionLeft.process(l);
+    r = m.distortionRight.process(r);
+    l = m.flangerLeft.process(l);
+    r = m.flangerRight.process(r);
+    m.pingPongDelay.process(l, r);
+    // 13. The output mix of dry loop and processed sound.
     l = b.inputVolume * mixL + l * b.processedVolume;
     r = b.inputVolume * mixR + r * b.processedVolume;
     bool clamped = false;
