@@ -242,13 +242,15 @@ void CSlotBank::select(float v) {
     else
         pendingInfoText.store(true, kRelaxed);
 
-    notify(&chosen, CSampleSlot::kSetPosition, position);
-    notify(&chosen, CSampleSlot::kPlayStop, wasPlaying ? 1.0f : 0.0f);
-    notify(&chosen, CSampleSlot::kRefresh, 0.0f);
+    // Repeats first: a change of repeats restarts the run, and the phase
+    // must survive the switch whatever the new slot's repeats were.
     if (!applying.load(kRelaxed)) {
         notify(&chosen, CSampleSlot::kRepeats, float(oldRepeats));
         notify(&chosen, CSampleSlot::kSyncOffset, float(oldOffset) / float(CSampleSlot::kMaxSyncOffset));
     }
+    notify(&chosen, CSampleSlot::kSetPosition, position);
+    notify(&chosen, CSampleSlot::kPlayStop, wasPlaying ? 1.0f : 0.0f);
+    notify(&chosen, CSampleSlot::kRefresh, 0.0f);
     requestVisibility(newIndex, kShow);
     pointSequencer(&chosen);
     setLedFor(newIndex);
