@@ -129,6 +129,16 @@ check "Install starts disabled" test "$(driver enabled 1003)" = 0
 click $(driver item-point 'C:\VST\Host One')
 check "choosing a host folder enables Install" test "$(driver enabled 1003)" = 1
 check "screenshot installer.png" screenshot installer.png
+colour_at() { # colour_at SCREEN_X SCREEN_Y: colour of that pixel in the last screenshot
+    convert "$work/root.png" -format "%[pixel:p{$1,$2}]" info:
+}
+read -r left top <<<"$(driver client-point 4 4)"
+read -r _ button_y <<<"$(driver control-point 1003)"
+# Left of the Install button, on its middle line: the white band.
+white_band=$(colour_at "$left" "$button_y")
+banner_top=$(colour_at "$left" "$top")
+check "the band behind the buttons is white" test "$white_band" = white -o "$white_band" = "srgb(255,255,255)"
+check "the banner is shown at the top" test "$banner_top" != white -a "$banner_top" != "srgb(255,255,255)"
 
 # shellcheck disable=SC2046
 click $(driver control-point 1003)

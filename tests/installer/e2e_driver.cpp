@@ -7,6 +7,7 @@
 //   e2e_driver control-point ID         screen point of a dialog control
 //   e2e_driver enabled ID               1 or 0
 //   e2e_driver window-rect              x y w h of the dialog
+//   e2e_driver client-point X Y         screen point of a point of the dialog's client area
 //   e2e_driver message SECONDS          text of the installer's message box
 //   e2e_driver message-ok               closes the message box
 //   e2e_driver message-rect             x y w h of the message box
@@ -138,6 +139,12 @@ int main(int argc, char** argv) {
         RECT r;
         GetClientRect(control, &r);
         printCentre(control, r);
+        return 0;
+    }
+    if (cmd == "client-point" && argc > 3) {
+        POINT p{std::atoi(argv[2]), std::atoi(argv[3])};
+        ClientToScreen(dlg, &p);
+        std::printf("%ld %ld\n", p.x, p.y);
         return 0;
     }
     if (cmd == "window-rect") {
