@@ -2,6 +2,7 @@
 
 #include "host/fx_preset.h"
 #include "host/host_error.h"
+#include "host/vornix_loops.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "  --midi FILE.mid          play a Standard MIDI File (type 0 or 1)\n"
     "  --state FILE.fxb|.fxp    load a chunk bank or program before rendering\n"
     "  --save-state FILE        save the state after rendering (.fxb bank, .fxp program)\n"
+    "  --loop SLOT=FILE.wav     Vornix only: load a loop into slot 0..9 through the bank state; repeatable\n"
     "  --transport playing|stopped|none   host transport (default playing)\n";
 
 std::string shortNumber(double v) {
@@ -101,6 +103,8 @@ void parseRender(CCommandLine& c, CArgs& a) {
             const auto index = std::int32_t(integer("--param index", v.substr(0, eq), 0, 1 << 20));
             const auto value = float(number("--param value", v.substr(eq + 1), 0.0, 1.0));
             c.parameters.emplace_back(index, value);
+        } else if (option == "--loop") {
+            c.loops.push_back(vornix_loops::parseAssignment(a.value(option)));
         } else if (option == "--midi") {
             c.midiFile = a.value(option);
         } else if (option == "--state") {

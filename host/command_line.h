@@ -29,6 +29,8 @@ struct CCommandLine {
     std::string midiFile;
     std::string stateFile;
     std::string saveStateFile;
+    // --loop SLOT=FILE: loops placed into the Vornix bank state.
+    std::vector<std::pair<int, std::string>> loops;
     CHostTransport::Mode transport = CHostTransport::kPlaying;
 
     // compare

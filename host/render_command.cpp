@@ -8,6 +8,7 @@
 #include "host/midi_schedule.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
+#include "host/vornix_loops.h"
 #include "host/wav_writer.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ int runRender(const CCommandLine& c) {
     plugin.setSampleRate(double(c.sampleRate));
     plugin.setBlockSize(c.blockSize);
     if (state) applyState(plugin, *state, c.stateFile);
+    vornix_loops::placeLoops(plugin, c.loops);
     for (const auto& [index, value] : c.parameters) {
         if (index >= plugin.numParams())
             throw CHostError("parameter " + std::to_string(index) + " does not exist (the plug-in has " +

@@ -4,6 +4,7 @@
 #include "host/host_error.h"
 #include "host/midi_schedule.h"
 #include "host/plugin_instance.h"
+#include "host/vornix_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,6 +260,9 @@ const std::vector<CValidationCheck>& validationChecks() {
         {"parameter sweep", parameterSweep},
         {"state round trip (bank)", bankRoundTrip},
         {"state round trip (program)", programRoundTrip},
+        {"parameter sweep with a loop", loopParameterSweep},
+        {"state round trip with a loop", loopStateRoundTrip},
+        {"damaged states refused", damagedStatesRefused},
     };
     return checks;
 }

@@ -25,7 +25,11 @@ TEST(Validation, AWellBehavedPluginPassesEveryCheck) {
     int failures = -1;
     const std::string report = runChecks(failures);
     EXPECT_EQ(failures, 0) << report;
-    const std::string summary = std::to_string(validationChecks().size()) + " passed, 0 failed\n";
+    // Checks of one particular instrument skip every other plug-in.
+    std::size_t skipped = 0;
+    for (std::size_t at = report.find("SKIP "); at != std::string::npos; at = report.find("SKIP ", at + 1))
+        ++skipped;
+    const std::string summary = std::to_string(validationChecks().size() - skipped) + " passed, 0 failed\n";
     EXPECT_NE(report.find(summary), std::string::npos) << report;
     EXPECT_NE(report.find("PASS open and close 100 times\n"), std::string::npos) << report;
 }
