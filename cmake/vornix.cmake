@@ -31,3 +31,11 @@ if(VX_SANITIZE)
   add_compile_options(-fsanitize=${VX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${VX_SANITIZE})
 endif()
+
+# Fuzz builds: every object is instrumented for libFuzzer and checked by the
+# address and undefined-behaviour sanitizers; only the fuzz targets link the
+# fuzzer's own main.
+if(VX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
