@@ -16,7 +16,8 @@ namespace {
 const std::string& scratchPath() {
     static const std::string path = [] {
         const char* dir = std::getenv("TMPDIR");
-        return std::string(dir && *dir ? dir : "/tmp") + "/vornix-fuzz-wav-" + std::to_string(getpid()) + ".wav";
+        return std::string(dir && *dir ? dir : "/tmp") + "/vornix-fuzz-wav-" + std::to_string(getpid()) +
+               ".wav";
     }();
     return path;
 }
