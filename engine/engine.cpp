@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include "engine/wiring_table.h"
+
 #include "platform/sys/clock.h"
 
 CEngine::CEngine(CHostLink* owner) : plugin(owner) {
@@ -14,6 +16,9 @@ CEngine::~CEngine() = default;
 void CEngine::wire() {
     const bool accept = plugin ? plugin->acceptParameters() : true;
     if (plugin) plugin->setAcceptParameters(false);
+    // Controls before the loops: the slots show their values on the
+    // displays as they are wired.
+    wireControls();
     loops.wire(*this);
     loops.bank.setSequencerLoop(sequencer.loopReference());
     registerPatternParticipants();
@@ -29,7 +34,22 @@ float CEngine::input(int n, float v) {
     return 0.0f;
 }
 
-void CEngine::refreshAll() {}
+void CEngine::refreshAll() {
+    const bool accept = plugin ? plugin->acceptParameters() : true;
+    if (plugin) plugin->setAcceptParameters(false);
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    for (std::size_t i = 0; i < count; ++i) rows[i].control(controls).refresh();
+    // The selector choices live in the modules: sent again, they light their lamps.
+    CStoredItem* const selectors[] = {&modules.envFilterLeft, &modules.lfoFilter, &modules.postFilterLeft};
+    for (CStoredItem* item : selectors) {
+        CSnapshot* current = item->capture();
+        item->apply(item->clone(current));
+        item->release(current);
+    }
+    notify(&controls.transposeDisplay, CDigitDisplay::kShow, float(sequencer.transpose()));
+    if (plugin) plugin->setAcceptParameters(accept);
+}
 
 void CEngine::reportParameterChange(std::int32_t index, float value) {
     if (!plugin || !plugin->acceptParameters()) return;

@@ -6,11 +6,15 @@
 #include "engine/engine_midi.h"
 #include "engine/engine_modules.h"
 #include "engine/engine_values.h"
+#include "engine/midi_learn_map.h"
+#include "engine/module_id.h"
 #include "engine/host_link.h"
 #include "engine/meter_feed.h"
 #include "engine/random.h"
 #include "modules/sequencer.h"
 #include "patterns/pattern_store.h"
+#include "ui/control_owner.h"
+#include "ui/redraw_queue.h"
 #include "ui/roles/listener.h"
 #include "ui/roles/record_io.h"
 
@@ -33,7 +37,7 @@ struct CChainBlock {
 
 // The whole instrument apart from the host interface: one per plug-in
 // instance, built and wired complete by its constructor.
-class CEngine : public CListener {
+class CEngine : public CControlOwner, public CListener {
 public:
     enum PlaybackMode : std::int32_t { kNotesDown = 0, kAlways = 1, kSustainPedal = 2 };
     enum Input { kRandomize = 1 };
@@ -50,7 +54,18 @@ public:
 
     // [any] Forwards a control's change to the host unless a host call is
     // being applied (the accept flag is clear).
-    void reportParameterChange(std::int32_t index, float value);
+    void reportParameterChange(std::int32_t index, float value) override;
+    // [any] CControlOwner: the editor's redraw queue and the MIDI-learn map.
+    CRedrawQueue* redrawQueue() override { return &redraws; }
+    CMidiLearnMap* midiLearnMap() override { return &learnMap; }
+
+    // [any] The panel control a host parameter sets, or nullptr for the
+    // parameters that go to a module, the bank or the pattern store directly.
+    CValueHolder* parameterControl(std::int32_t index);
+    // [any] The object a wiring-table name stands for; nullptr for one that
+    // does not exist (yet).
+    CListener* moduleListener(ModuleId id);
+    CLinkSet* moduleLinks(ModuleId id);
 
     // [ui] Re-sends every control's value to its module, without reporting.
     void refreshAll();
@@ -94,6 +109,10 @@ public:
     // What incoming MIDI acts on.
     CEngineMidi midiTargets{*this};
     CEngineModules modules{&values, &random};
+    // Controller links of MIDI learn; they survive pattern changes.
+    CMidiLearnMap learnMap;
+    // Controls waiting for the editor's next repaint.
+    CRedrawQueue redraws;
     CEngineControls controls;
     // The 25 patterns of every participant; its item order is the saved-state layout.
     CPatternStore patterns;
@@ -109,18 +128,23 @@ public:
     std::int32_t displayWidth = 784;
     std::int32_t displayHeight = 546;
 
-    // Stand-ins for values the panel controls will own.
-    std::atomic<float> masterVolumeLeft{0.8f};
-    std::atomic<float> masterVolumeRight{0.8f};
-    std::atomic<float> masterVolumeLink{0.0f};
-    std::atomic<float> inputVolume{0.8f};
-    std::atomic<float> processedVolume{0.8f};
-    std::atomic<float> seriesSwitch{1.0f};
-    std::atomic<float> bypassSwitch{0.0f};
+    // The panel controls' own values, read by the chain every block. A
+    // direct store changes the value only; set() on the control also
+    // redraws it and sends it on.
+    std::atomic<float>& masterVolumeLeft = controls.masterLeftFader.shared();
+    std::atomic<float>& masterVolumeRight = controls.masterRightFader.shared();
+    std::atomic<float>& masterVolumeLink = controls.volumeLinkButton.shared();
+    std::atomic<float>& inputVolume = controls.inputVolumeFader.shared();
+    std::atomic<float>& processedVolume = controls.processedVolumeFader.shared();
+    std::atomic<float>& seriesSwitch = controls.seriesSwitch.shared();
+    std::atomic<float>& bypassSwitch = controls.bypassSwitch.shared();
     std::atomic<bool> overwriteMode{false};
 
 private:
     void wire();
+    // Wiring step 3: every control from the wiring table, the report links,
+    // the lamp chains, the slot button ring and the master-volume link.
+    void wireControls();
     // Wiring step: the participants of the pattern store, in saved-state order.
     void registerPatternParticipants();
     // One randomized item reaches its control or module input.

@@ -19,6 +19,10 @@ void CEngineLoops::wire(CEngine& engine) {
 
     CSlotSinks sinks;
     sinks.beatsSink = &beatLamps;
+    sinks.repeatsDisplay = &engine.controls.repeatsDisplay;
+    sinks.offsetDisplay = &engine.controls.syncOffsetDisplay;
+    // The delay passes the tempo on to the LFO filter and the tempo display.
+    sinks.tempoSink = &engine.modules.pingPongDelay;
     sinks.syncOffsetParameter.connect(&syncOffsetReport, 1);
     bank.wire(context, sinks);
     // The spare slot has no display and reports nowhere.

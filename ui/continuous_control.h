@@ -16,6 +16,9 @@ public:
     ~CContinuousControl() override;
 
     float input(int n, float v) override;
+    CValueHolder* valueHolder() override { return this; }
+    // [ui]
+    void refresh() override { set(get()); }
 
     float defaultValue() const { return defaultVal; }
     const CLink& link() const { return out; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CControlOwner;
+class CValueHolder;
 
 // Everything the engine's wiring tells a control; each kind reads the
 // fields it has.
@@ -61,6 +62,11 @@ public:
     virtual Kind kind() const = 0;
     // [ui] The engine's wiring, once.
     virtual void initialise(const CControlSetup& setup) = 0;
+
+    // [any] The value a host parameter sets, for the kinds that hold one.
+    virtual CValueHolder* valueHolder() { return nullptr; }
+    // [ui] Sends the current value to the module again (kinds with a setting).
+    virtual void refresh() {}
 
     // [any] Queues the window for repainting; nothing while it has no window.
     void requestRedraw();

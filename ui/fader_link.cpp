@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void CFaderLink::bind(CValueHolder* left, CValueHolder* right) {
+void CFaderLink::bind(CValueHolder* left, CValueHolder* right, const std::atomic<float>* linkSwitchValue) {
+    linkSwitch.store(linkSwitchValue, std::memory_order_relaxed);
     leftFader = left;
     rightFader = right;
     if (left) lastLeft.store(left->get(), std::memory_order_relaxed);

@@ -12,12 +12,17 @@ class CFaderLink : public CListener {
 public:
     enum Input { kLinked = 1, kLeft = 2, kRight = 3 };
 
-    // [ui] Remembers both faders and their current values.
-    void bind(CValueHolder* left, CValueHolder* right);
+    // [ui] Remembers both faders and their current values; call it again
+    // after their values were stored directly (a state read). With a link
+    // switch, its value decides (nonzero = linked) instead of input 1.
+    void bind(CValueHolder* left, CValueHolder* right, const std::atomic<float>* linkSwitch = nullptr);
     // [any]
     float input(int n, float v) override;
 
-    bool isLinked() const { return linked.load(std::memory_order_relaxed); }
+    bool isLinked() const {
+        const std::atomic<float>* s = linkSwitch.load(std::memory_order_relaxed);
+        return s ? s->load(std::memory_order_relaxed) != 0.0f : linked.load(std::memory_order_relaxed);
+    }
 
 private:
     // One side moved to v: the other follows by the same amount.
@@ -25,6 +30,7 @@ private:
                 std::atomic<float>& lastOther, float v);
 
     std::atomic<bool> linked{false};
+    std::atomic<const std::atomic<float>*> linkSwitch{nullptr};
     CValueHolder* leftFader = nullptr;
     CValueHolder* rightFader = nullptr;
     std::atomic<float> lastLeft{0.0f};

@@ -38,6 +38,12 @@ void CImageButton::initialise(const CControlSetup& s) {
                s.input, s.owner, s.parameter);
 }
 
+void CImageButton::setRingNext(CImageButton* member) {
+    const bool on = isOn();
+    ringNext = member;
+    setOn(on);
+}
+
 bool CImageButton::isOn() const {
     return ringNext == this ? value.load(std::memory_order_relaxed) != 0.0f
                             : lit.load(std::memory_order_relaxed);
@@ -90,6 +96,10 @@ void CImageButton::set(float v) {
 float CImageButton::input(int n, float v) {
     if (n == kSet) set(v);
     return 0.0f;
+}
+
+void CImageButton::refresh() {
+    if (latching && isStandAlone()) set(get());
 }
 
 void CImageButton::leftButtonDown() {

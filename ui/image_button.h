@@ -42,14 +42,17 @@ public:
                     CControlOwner* owner, std::int32_t parameterIndex = kNoParameter);
     // [ui] From the wiring table; the ring is joined with setRingNext.
     void initialise(const CControlSetup& s) override;
-    // [ui]
-    void setRingNext(CImageButton* member) { ringNext = member; }
+    // [ui] Joins a ring (this: leaves it), keeping the on state.
+    void setRingNext(CImageButton* member);
 
     // [any] Stand-alone: 1 or 0; in a ring: the press value of the member that is on.
     float get() override;
     // [any] Switches (or selects the ring member whose press value is v) and sends v.
     void set(float v) override;
     float input(int n, float v) override;
+    CValueHolder* valueHolder() override { return this; }
+    // [ui] A switch sends its setting again; a press button has none.
+    void refresh() override;
 
     // Mouse and timer, forwarded by the view. [ui]
     void leftButtonDown();

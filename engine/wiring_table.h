@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/engine_controls.h"
+#include "engine/module_id.h"
+#include "ui/control.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One panel control: its kind, where it sits, what it sends where, its
+// host parameter and its kind's own settings (default, skin, cells, ...).
+struct CWiringRow {
+    CControl::Kind kind;
+    CControl& (*control)(CEngineControls&);
+    ModuleId target;
+    int input;
+    // The host parameter that reaches this control (-1: none).
+    std::int32_t parameter;
+    // False where another control reports the parameter (the oscillator
+    // button's lamps report 30, not the button).
+    bool reports;
+    // Stored with the patterns but never shown.
+    bool hidden;
+    // Position, default and the kind's settings; target and owner are
+    // filled in by the wiring.
+    CControlSetup setup;
+};
+
+// A module's report link k going to a display or the first lamp of a chain.
+struct CReportRow {
+    ModuleId source;
+    int link;
+    CListener& (*control)(CEngineControls&);
+};
+
+// Every panel control. Positions named by the module and master-section
+// layouts are used as given; the others are provisional until the panel
+// is drawn.
+const CWiringRow* wiringRows(std::size_t& count);
+const CReportRow* reportRows(std::size_t& count);
