@@ -28,7 +28,9 @@ void CEngineMidi::sustainPedal(bool down) {
     engine.sustainPedalDown.store(down, std::memory_order_relaxed);
 }
 
-void CEngineMidi::controller(int, int) {}
+void CEngineMidi::controller(int number, int value) {
+    engine.learnMap.controller(number, value);
+}
 
 void CEngineMidi::programChange(int program) {
     engine.patterns.selectPattern(program);
