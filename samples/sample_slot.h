@@ -165,6 +165,8 @@ private:
     std::atomic<std::uint32_t> loopFrames{0};
     std::atomic<std::uint32_t> fileFrames{0};
 
+    // The audio thread moves it every sample; it must never take a lock.
+    static_assert(std::atomic<double>::is_always_lock_free);
     std::atomic<double> pos{0.0};
     std::atomic<bool> loaded{false};
     std::atomic<bool> playing{false};
