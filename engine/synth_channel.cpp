@@ -2,12 +2,6 @@
 
 #include "modules/waveshaper.h"
 
-namespace {
-inline float saturate(float t) {
-    return 2.0f * t / (1.0f + t * t);
-}
-} // namespace
-
 CSynthChannel::CSynthChannel(const CEngineValues* engineValues)
     : values(engineValues), pre(engineValues->rate()) {
     for (auto& r : rings) {
@@ -43,6 +37,7 @@ float CSynthChannel::input(int n, float v) {
         const float k = 0.99f * v;
         decay = k;
         onePlusK = 1.0f + k;
+        inverseOnePlusK = 1.0f / (1.0f + k);
         feedbackC = 0.1f * k + 0.8f;
         break;
     }
@@ -141,35 +136,4 @@ void CSynthChannel::applyLengths() {
         }
         if (r.read > r.end) r.read = 0;
     }
-}
-
-float CSynthChannel::step(float x) {
-    if (lengthsChanged.load(std::memory_order_relaxed) &&
-        lengthsChanged.exchange(false, std::memory_order_acquire))
-        applyLengths();
-    RingLine& ra = rings[kRingA];
-    RingLine& rb = rings[kRingB];
-    RingLine& rc = rings[kRingC];
-    ra.advance();
-    rb.advance();
-    rc.advance();
-
-    const float s = pre.process(x);
-    const float drySide = shaper->lookup(s) * float(dry);
-
-    const float c = feedbackC;
-    float a = c * ra.data[std::size_t(ra.read)] + (1.0f - c) * s;
-    if (a > kRingLimit || a < -kRingLimit) a = lastA;
-    ra.data[std::size_t(ra.write)] = a;
-    lastA = a;
-
-    const float k = decay;
-    const float kk = onePlusK;
-    const float b = saturate((a + k * rb.data[std::size_t(rb.read)]) / kk);
-    rb.data[std::size_t(rb.write)] = b;
-
-    const float r = (b + k * rc.data[std::size_t(rc.read)]) / kk;
-    rc.data[std::size_t(rc.write)] = r;
-
-    return shaper->lookup(saturate(r)) * float(mix) + drySide;
 }

@@ -3,14 +3,13 @@
 #include "engine/engine_values.h"
 #include "modules/pre_filters.h"
 #include "modules/relaxed.h"
+#include "modules/waveshaper.h"
 #include "ui/roles/link_set.h"
 #include "ui/roles/listener.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-
-class CWaveshaper;
 
 // One channel of the voice: pre filters, soft saturation and the waveshaper,
 // then three comb resonators in series tuned to the sequencer's note.
@@ -97,8 +96,46 @@ private:
     CRelaxed<std::int32_t> divisor2{600};
     CRelaxed<float> decay{0.0f};
     CRelaxed<float> onePlusK{1.0f};
+    // 1 / (1 + k): rings B and C scale by it every sample.
+    CRelaxed<float> inverseOnePlusK{1.0f};
     CRelaxed<float> feedbackC{0.8f};
     CRelaxed<float> mix{1.0f};
     CRelaxed<float> dry{0.0f};
     CPreFilters pre;
 };
+
+// The soft saturation 2t / (1 + t^2), which maps -1..1 onto itself.
+inline float svSaturate(float t) {
+    return 2.0f * t / (1.0f + t * t);
+}
+
+inline float CSynthChannel::step(float x) {
+    if (lengthsChanged.load(std::memory_order_relaxed) &&
+        lengthsChanged.exchange(false, std::memory_order_acquire))
+        applyLengths();
+    RingLine& ra = rings[kRingA];
+    RingLine& rb = rings[kRingB];
+    RingLine& rc = rings[kRingC];
+    ra.advance();
+    rb.advance();
+    rc.advance();
+
+    const float s = pre.process(x);
+    const float drySide = shaper->lookup(s) * float(dry);
+
+    const float c = feedbackC;
+    float a = c * ra.data[std::size_t(ra.read)] + (1.0f - c) * s;
+    if (a > kRingLimit || a < -kRingLimit) a = lastA;
+    ra.data[std::size_t(ra.write)] = a;
+    lastA = a;
+
+    const float k = decay;
+    const float inv = inverseOnePlusK;
+    const float b = svSaturate((a + k * rb.data[std::size_t(rb.read)]) * inv);
+    rb.data[std::size_t(rb.write)] = b;
+
+    const float r = (b + k * rc.data[std::size_t(rc.read)]) * inv;
+    rc.data[std::size_t(rc.write)] = r;
+
+    return shaper->lookup(svSaturate(r)) * float(mix) + drySide;
+}

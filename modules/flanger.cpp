@@ -31,6 +31,7 @@ float CFlanger::input(int n, float v) {
     case kMix:
         feedback = 0.3f * clampUnitValue(v);
         divisor = float(feedback) + 1.0f;
+        inverseDivisor = 1.0f / float(divisor);
         break;
     default:
         return 0.0f;

@@ -39,8 +39,8 @@ public:
         read = w - delay < 0 ? w - delay + kLineSize : w - delay;
         const float fb = feedback;
         const float y = (x + fb * (line[std::size_t(read)] + line[std::size_t(readPrevious)] +
-                                   line[std::size_t(readBeforeThat)])) /
-                        float(divisor);
+                                   line[std::size_t(readBeforeThat)])) *
+                        float(inverseDivisor);
         line[std::size_t(w)] = y;
         return y;
     }
@@ -64,6 +64,8 @@ private:
     std::int32_t currentDelay = 0;
     CRelaxed<float> feedback{0.0f};
     CRelaxed<float> divisor{1.0f};
+    // 1 / divisor: the comb's recursion carries no division.
+    CRelaxed<float> inverseDivisor{1.0f};
     CRelaxed<float> depth{0.0f};
     CRelaxed<float> rateFactor{1.0f};
     CRelaxed<float> depthFactor{1.0f};

@@ -69,6 +69,7 @@ float CPingPongDelay::input(int n, float v) {
         // Held to the knob's range: below -2.01 the divisor would reach 0.
         feedback = clampUnitValue(v);
         divisor = float(feedback) + 2.01f;
+        inverseDivisor = 1.0f / float(divisor);
         break;
     case kMix:
         mix = v;

@@ -44,7 +44,7 @@ public:
             rightRead = 0;
         }
         const float m = mix;
-        a[leftWrite] = (float(feedback) * b[rightRead] + l + r) / float(divisor);
+        a[leftWrite] = (float(feedback) * b[rightRead] + l + r) * float(inverseDivisor);
         b[rightWrite] = a[leftRead];
         r = (1.0f - m) * r + m * a[leftRead];
         l = (1.0f - m) * l + m * b[rightRead];
@@ -78,6 +78,7 @@ private:
     CRelaxed<float> time{1.0f};
     CRelaxed<float> feedback{0.0f};
     CRelaxed<float> divisor{2.01f};
+    CRelaxed<float> inverseDivisor{1.0f / 2.01f};
     CRelaxed<float> mix{0.0f};
     CRelaxed<float> tempo{120.0f};
     CRelaxed<bool> sync{true};

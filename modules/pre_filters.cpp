@@ -27,19 +27,6 @@ void CPreFilters::setMix(float v) {
     mixComplement = 1.0f - v;
 }
 
-float CPreFilters::process(float x) {
-    Band& a = bands[0];
-    Band& b = bands[1];
-    svFixedOrderStep(a.f, a.q, x, a.low, a.high, a.band);
-    svFixedOrderStep(b.f, b.q, x, b.low, b.high, b.band);
-    float h = float(mix) * a.band + float(mixComplement) * b.band;
-    if (h > 1.0f) h = 1.0f;
-    if (h < -1.0f) h = -1.0f;
-    // NaN from a damaged input would otherwise run on through the rings.
-    if (!(h == h)) h = 0.0f;
-    return 2.0f * h / (h * h + 1.0f);
-}
-
 void CPreFilters::retune(int sampleRate) {
     for (int k = 0; k < 2; ++k) {
         rates[k] = sampleRate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/relaxed.h"
+#include "modules/sv_filter.h"
 
 // The two band-pass filters at the head of a synth channel, cross-faded by
 // the mix ratio, limited and softly saturated.
@@ -37,3 +38,16 @@ private:
     // 0 until a frequency is set: the starting coefficients stand as built.
     CRelaxed<int> rates[2] = {0, 0};
 };
+
+inline float CPreFilters::process(float x) {
+    Band& a = bands[0];
+    Band& b = bands[1];
+    svFixedOrderStep(a.f, a.q, x, a.low, a.high, a.band);
+    svFixedOrderStep(b.f, b.q, x, b.low, b.high, b.band);
+    float h = float(mix) * a.band + float(mixComplement) * b.band;
+    if (h > 1.0f) h = 1.0f;
+    if (h < -1.0f) h = -1.0f;
+    // NaN from a damaged input would otherwise run on through the rings.
+    if (!(h == h)) h = 0.0f;
+    return 2.0f * h / (h * h + 1.0f);
+}

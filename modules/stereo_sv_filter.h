@@ -20,3 +20,26 @@ public:
     float lowLeft = 0.0f, highLeft = 0.0f, bandLeft = 0.0f;
     float lowRight = 0.0f, highRight = 0.0f, bandRight = 0.0f;
 };
+
+inline void CStereoSvFilter::step(float& l, float& r, std::int32_t type) {
+    const float fc = f;
+    const float d = q;
+    svFixedOrderStep(fc, d, l, lowLeft, highLeft, bandLeft);
+    svFixedOrderStep(fc, d, r, lowRight, highRight, bandRight);
+    switch (type) {
+    case kLowPass:
+        l = lowLeft;
+        r = lowRight;
+        break;
+    case kBandPass:
+        l = bandLeft;
+        r = bandRight;
+        break;
+    case kHighPass:
+        l = highLeft;
+        r = highRight;
+        break;
+    default:
+        break;
+    }
+}

@@ -25,32 +25,3 @@ float CSvFilter::stableCoefficient(float fc, int fs, float q) {
 float CSvFilter::wetGain(float mix, float q) {
     return float(double(mix) * (1.05 - double(q) + 0.5) * 1.6);
 }
-
-bool CSvFilter::step(float x, float& y) {
-    if (band < kDenormalFloor && band > -kDenormalFloor) band = 0.0f;
-    const float fc = f;
-    const float d = q;
-    switch (std::int32_t(type)) {
-    case kLowPass:
-        high = d * x - low - d * band;
-        band = band + fc * high;
-        low = low + fc * band;
-        y = low;
-        return true;
-    case kHighPass:
-        band = band + fc * high;
-        low = low + fc * band;
-        high = d * x - low - d * band;
-        y = high;
-        return true;
-    case kBandPass:
-        low = low + fc * band;
-        high = d * x - low - d * band;
-        band = band + fc * high;
-        y = band;
-        return true;
-    default:
-        y = 0.0f;
-        return false;
-    }
-}

@@ -48,3 +48,32 @@ inline void svFixedOrderStep(float f, float q, float x, float& low, float& high,
     high = q * x - low - q * band;
     band = band + f * high;
 }
+
+inline bool CSvFilter::step(float x, float& y) {
+    if (band < kDenormalFloor && band > -kDenormalFloor) band = 0.0f;
+    const float fc = f;
+    const float d = q;
+    switch (std::int32_t(type)) {
+    case kLowPass:
+        high = d * x - low - d * band;
+        band = band + fc * high;
+        low = low + fc * band;
+        y = low;
+        return true;
+    case kHighPass:
+        band = band + fc * high;
+        low = low + fc * band;
+        high = d * x - low - d * band;
+        y = high;
+        return true;
+    case kBandPass:
+        low = low + fc * band;
+        high = d * x - low - d * band;
+        band = band + fc * high;
+        y = band;
+        return true;
+    default:
+        y = 0.0f;
+        return false;
+    }
+}

@@ -36,6 +36,8 @@ public:
         engine().random.seed(99);
         const std::string path = std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";
         loaded = engine().loops.bank.currentSlot()->loadLoop(path, "demo_loop.wav");
+        engine().inputVolume = 0.8f;
+        engine().processedVolume = 0.8f;
         engine().masterVolumeLeft = 1.0f;
         engine().masterVolumeRight = 1.0f;
     }
