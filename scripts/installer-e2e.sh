@@ -6,9 +6,10 @@
 # Records two hosts' plug-in folders in a fresh private Wine registry, starts
 # the installer, clicks an entry and Install with xdotool, checks the files on
 # disk, then installs into a read-only folder and checks the error text.
-# Screenshots are kept in BUILD_W32_DIR/artifacts/ (installer.png: the dialog
-# with a folder chosen; installer-success.png, installer-error.png: the
-# message boxes). Registered as the CTest test installer_e2e of the win32
+# Then browses for a folder, cancels, picks one, installs there and picks
+# again. Screenshots are kept in BUILD_W32_DIR/artifacts/ (installer.png: the
+# dialog with a folder chosen; installer-success.png, installer-error.png: the
+# message boxes; installer-browse.png: the folder picker). Registered as the CTest test installer_e2e of the win32
 # build. Needs: wine wine32 xvfb xdotool imagemagick unzip (Debian packages).
 #
 # Permission bits do not stop root, so as root the Windows programs run as
@@ -167,6 +168,47 @@ driver message-ok
 check "what could be written stays" test -f "$drive_c/VST/Locked/Quillon/Vornix VSTi.dll"
 check "the read-only folder keeps its entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
     'Click here to browse for a specific directory...')"
+
+# Browsing: the picker opens on the browse entry; Cancel changes nothing.
+browse='Click here to browse for a specific directory...'
+list_before=$(driver list)
+# shellcheck disable=SC2046
+click $(driver item-point "$browse")
+check "the browse entry opens the folder picker" driver picker 30
+check "screenshot installer-browse.png" screenshot installer-browse.png
+# shellcheck disable=SC2046
+click $(driver picker-point 2)
+check "cancelling the picker leaves the list as it was" test "$(driver list)" = "$list_before"
+
+# Picking the first drive makes it the "Other: " entry, and Install works there.
+# shellcheck disable=SC2046
+click $(driver item-point "$browse")
+driver picker 30
+driver picker-select 0
+# shellcheck disable=SC2046
+click $(driver picker-point 1)
+check "the picked folder replaces the browse entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
+    'Other: C:\')"
+check "the picked folder is selected" test "$(driver selected)" = 'Other: C:\'
+# shellcheck disable=SC2046
+click $(driver control-point 1003)
+message=$(driver message 60)
+check "installing into the picked folder succeeds" \
+    test "$message" = 'Vornix VSTi has been successfully installed to: C:\'
+driver message-ok
+check "the plug-in is in the picked folder" test -f "$drive_c/Quillon/Vornix VSTi.dll"
+check "the Other entry stays after installing" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
+    'Other: C:\')"
+
+# Browsing again from the Other entry replaces it with the new pick.
+# shellcheck disable=SC2046
+click $(driver item-point 'Other: C:\')
+driver picker 30
+driver picker-select 1
+# shellcheck disable=SC2046
+click $(driver picker-point 1)
+check "a second pick replaces the Other entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
+    'Other: Z:\')"
 
 # shellcheck disable=SC2046
 click $(driver control-point 2)

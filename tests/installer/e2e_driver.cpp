@@ -8,10 +8,16 @@
 //   e2e_driver enabled ID               1 or 0
 //   e2e_driver window-rect              x y w h of the dialog
 //   e2e_driver client-point X Y         screen point of a point of the dialog's client area
+//   e2e_driver selected                 the selected list entry
+//   e2e_driver picker SECONDS           the folder picker is up
+//   e2e_driver picker-select N          selects the Nth folder below the picker's root
+//   e2e_driver picker-point ID          screen point of a control of the picker
 //   e2e_driver message SECONDS          text of the installer's message box
 //   e2e_driver message-ok               closes the message box
 //   e2e_driver message-rect             x y w h of the message box
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +51,31 @@ HWND dialog() {
 }
 HWND messageBox() {
     return FindWindowW(L"#32770", kTitle);
+}
+
+struct PickerSearch {
+    HWND owner, found;
+};
+
+BOOL CALLBACK findPicker(HWND w, LPARAM l) {
+    auto* s = reinterpret_cast<PickerSearch*>(l);
+    wchar_t cls[16] = {}, title[64] = {};
+    GetClassNameW(w, cls, 16);
+    GetWindowTextW(w, title, 64);
+    if (GetWindow(w, GW_OWNER) == s->owner && std::wstring(cls) == L"#32770" && IsWindowVisible(w) &&
+        std::wstring(title) != kTitle) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The folder picker: the other dialog that the installer's window owns.
+HWND picker() {
+    PickerSearch search{dialog(), nullptr};
+    if (!search.owner) return nullptr;
+    EnumWindows(findPicker, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 HWND waitFor(HWND (*find)(), double seconds) {
@@ -97,6 +128,30 @@ int main(int argc, char** argv) {
         return messageBox() ? fail("message box stays") : 0;
     }
 
+    if (cmd == "picker") return waitFor(picker, seconds) ? 0 : fail("no folder picker");
+    if (cmd == "picker-select" && argc > 2) {
+        HWND box = picker();
+        HWND tree = box ? FindWindowExW(box, nullptr, WC_TREEVIEWW, nullptr) : nullptr;
+        if (!tree) return fail("no folder tree");
+        // Item handles only travel back and forth, so no memory of the other process is needed.
+        LPARAM root = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        LPARAM item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, root);
+        for (int i = std::atoi(argv[2]); i > 0 && item; --i)
+            item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, item);
+        if (!item) return fail("no such folder");
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
+        return 0;
+    }
+    if (cmd == "picker-point" && argc > 2) {
+        HWND box = picker();
+        HWND control = box ? GetDlgItem(box, std::atoi(argv[2])) : nullptr;
+        if (!control) return fail("no such picker control");
+        RECT r;
+        GetClientRect(control, &r);
+        printCentre(control, r);
+        return 0;
+    }
+
     HWND dlg = cmd == "wait-dialog" ? waitFor(dialog, seconds) : dialog();
     if (!dlg) return fail("no installer dialog");
     HWND list = GetDlgItem(dlg, kList);
@@ -110,6 +165,14 @@ int main(int argc, char** argv) {
             SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
             std::printf("%s\n", utf8(text).c_str());
         }
+        return 0;
+    }
+    if (cmd == "selected") {
+        LRESULT i = SendMessageW(list, LB_GETCURSEL, 0, 0);
+        wchar_t text[1024] = {};
+        if (i >= 0 && SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0) < 1024)
+            SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        std::printf("%s\n", utf8(text).c_str());
         return 0;
     }
     if (cmd == "item-point" && argc > 2) {
