@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -358,6 +359,55 @@ TEST(KeyStrip, InputNoteMarksAreSetAndClearedWithRepaints) {
     // A note far above the view has no key: nothing to repaint.
     strip.setInputNote(100);
     EXPECT_EQ(strip.takeInvalidations(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The audio thread records and plays while the user draws, shuffles,
+// zooms and recalls: every value they share must stay whole (run under
+// the thread sanitizer preset to check the sharing itself).
+TEST(SequencerThreads, DrawingAndRecallWhileNotesArePlayedInKeepEveryStepANote) {
+    CRandom random;
+    std::atomic<bool> overwrite{true};
+    CSequencer seq(random, overwrite);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        int i = 0;
+        while (!stop.load()) {
+            const float p = float(i % 1000) / 1000.0f;
+            seq.input(CSequencer::kPosition, p);
+            seq.fill();
+            seq.showPlayhead(p);
+            if (i % 7 == 0) seq.noteOn(float(40 + i % 50) / 128.0f, p);
+            if (i % 11 == 0) seq.noteOff(float(40 + (i - 4) % 50) / 128.0f, p);
+            const float v = seq.get();
+            ASSERT_GE(v, 0.0f);
+            ASSERT_LE(v, 127.0f / 128.0f);
+            (void)seq.noteHeld();
+            ++i;
+        }
+    });
+    for (int k = 0; k < 2000; ++k) {
+        seq.setStep(k % 128, k % 128);
+        if (k % 50 == 0) seq.input(CSequencer::kShuffle, 0.0f);
+        seq.input(CSequencer::kZoom, float(k % 2));
+        seq.input(CSequencer::kScroll, float(k % 3 != 0));
+        seq.input(CSequencer::kTranspose, float(k % 2));
+        CSnapshot* stored = seq.clone(seq.capture());
+        CSnapshot* old = seq.capture();
+        seq.apply(stored);
+        seq.release(old);
+        (void)seq.takeDirtySteps();
+        (void)seq.keyStrip().takeInvalidations();
+    }
+    stop = true;
+    audio.join();
+    for (int s = 0; s < 128; ++s) {
+        EXPECT_GE(seq.step(s), 0);
+        EXPECT_LE(seq.step(s), 127);
+    }
 }
 
 } // namespace
