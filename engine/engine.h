@@ -44,6 +44,7 @@ public:
     static constexpr int kRandomizeFlags = 55;
     static constexpr int kStateHeaderSize = 28;
     static constexpr float kStateMarker = 1.2f;
+    static constexpr int kPatternParticipants = 52;
 
     explicit CEngine(CHostLink* plugin);
     ~CEngine() override;

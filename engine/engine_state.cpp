@@ -4,6 +4,7 @@
 #include "options/settings_file.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 bool isStateMarker(float v) {
@@ -14,14 +15,66 @@ bool isStateMarker(float v) {
 
 // The order is the saved-state layout.
 void CEngine::registerPatternParticipants() {
-    patterns.create(CPatternStore::kColumns, CPatternStore::kRows, nullptr);
-    patterns.addItem(&loops.bank);
-    patterns.addItem(&modules.postFilterCurve);
-    patterns.addItem(&sequencer);
-    patterns.addItem(&loops.spare);
-    patterns.addItem(&modules.postFilterLeft);
-    patterns.addItem(&modules.envFilterLeft);
-    patterns.addItem(&modules.lfoFilter);
+    CEngineControls& c = controls;
+    CEngineModules& m = modules;
+    patterns.create(CPatternStore::kColumns, CPatternStore::kRows, &c.patternStoreLamp);
+    patterns.setReporter([this](std::int32_t index, float value) { reportParameterChange(index, value); });
+    CStoredItem* const order[] = {
+        &loops.bank,
+        &m.postFilterCurve,
+        &c.reverseSwitch,
+        &c.bypassSwitch,
+        &c.lfoSyncSwitch,
+        &c.synthDecayKnob,
+        &c.synthGlideKnob,
+        &c.synthDetuneKnob,
+        &c.distortionGainKnob,
+        &c.postResonanceKnob,
+        &c.preFrequency1Knob,
+        &c.preFrequency2Knob,
+        &c.preResonance1Knob,
+        &c.preResonance2Knob,
+        &c.spareKnob1,
+        &c.spareKnob2,
+        &c.lfoSpeedKnob,
+        &c.lfoRangeKnob,
+        &c.lfoOffsetKnob,
+        &c.lfoMixKnob,
+        &c.delayFeedbackKnob,
+        &c.delayTimeKnob,
+        &c.delayMixKnob,
+        &c.flangerDepthKnob,
+        &c.flangerSpeedKnob,
+        &c.flangerMixKnob,
+        &c.envResonanceKnob,
+        &c.envRangeKnob,
+        &c.envOffsetKnob,
+        &c.envSustainKnob,
+        &c.envGrainKnob,
+        &c.envHoldKnob,
+        &c.spareFader,
+        &c.wavetableFaders[0],
+        &c.wavetableFaders[1],
+        &c.wavetableFaders[2],
+        &c.wavetableFaders[3],
+        &c.wavetableFaders[4],
+        &sequencer,
+        &loops.spare,
+        &m.postFilterLeft,
+        &m.envFilterLeft,
+        &m.lfoFilter,
+        &c.lfoResonanceKnob,
+        &c.delaySyncSwitch,
+        &c.processedVolumeFader,
+        &c.postMixKnob,
+        &c.envMixKnob,
+        &c.preMixFader,
+        &c.seriesSwitch,
+        &c.inputVolumeFader,
+        &c.synthMixKnob,
+    };
+    static_assert(std::size(order) == kPatternParticipants);
+    for (CStoredItem* item : order) patterns.addItem(item);
 }
 
 void CEngine::readStoredOptions() {
@@ -41,7 +94,15 @@ void CEngine::readStoredOptions() {
     displayHeight = o.height;
 }
 
-void CEngine::applySyncMode(bool) {}
+// Synced to the host the loop follows its transport: no Play and Stop, but
+// the offset into the host's bars.
+void CEngine::applySyncMode(bool sync) {
+    controls.playButton.hide(sync);
+    controls.stopButton.hide(sync);
+    controls.syncOffsetDisplay.hide(!sync);
+    controls.syncOffsetUpButton.hide(!sync);
+    controls.syncOffsetDownButton.hide(!sync);
+}
 
 void CEngine::writeStateHeader(CRecordWriter& out) {
     out.f32(kStateMarker);

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "plugin/parameter_table.h"
 #include "plugin/vst_plugin.h"
+#include "ui/knob.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,44 @@ TEST_F(Params, PatternAtOneHalfSelectsPattern12) {
     plugin.setParameter(50, 0.0f);
     EXPECT_EQ(engine.patterns.currentPattern(), 0);
     EXPECT_TRUE(gAutomated.empty()) << "a host selection is not sent back";
+}
+
+TEST_F(Params, SyncOffsetAtOneHalfGives32Beats) {
+    plugin.setParameter(49, 0.5f);
+    EXPECT_EQ(engine.loops.bank.currentSlot()->syncOffset(), 32);
+    EXPECT_FLOAT_EQ(plugin.getParameter(49), 0.5f);
+    plugin.setParameter(49, -1.0f);
+    EXPECT_EQ(engine.loops.bank.currentSlot()->syncOffset(), 0) << "a host value is never a button step";
+}
+
+struct ControlCase {
+    std::int32_t index;
+    float value;
+};
+
+TEST_F(Params, ControlParametersReadBackTheControlsValue) {
+    const ControlCase cases[] = {{2, 0.25f}, {10, 0.75f}, {13, 0.3f}, {23, 0.1f}, {38, 0.6f},
+                                 {43, 0.9f}, {45, 0.4f},  {47, 0.2f}, {48, 0.7f}};
+    for (const auto& c : cases) {
+        plugin.setParameter(c.index, c.value);
+        EXPECT_FLOAT_EQ(plugin.getParameter(c.index), c.value) << c.index;
+    }
+    plugin.setParameter(33, 0.2f);
+    EXPECT_EQ(plugin.getParameter(33), 0.0f) << "parallel";
+    EXPECT_FLOAT_EQ(engine.seriesSwitch.load(), 0.0f);
+    EXPECT_TRUE(gAutomated.empty());
+}
+
+TEST_F(Params, AKnobTurnedOnThePanelIsReportedOnceAndItsEchoChangesNothing) {
+    CKnob& knob = engine.controls.synthDecayKnob;
+    knob.leftButtonDown(10, 50);
+    knob.mouseMove(10, 40);
+    knob.leftButtonUp();
+    ASSERT_EQ(gAutomated.size(), 1u);
+    EXPECT_EQ(gAutomated[0].first, 2);
+    EXPECT_FLOAT_EQ(gAutomated[0].second, knob.get());
+    EXPECT_NE(knob.get(), 0.5f);
+    EXPECT_TRUE(plugin.acceptParameters());
 }
 
 TEST_F(Params, StrangeValuesAndIndicesChangeNothing) {

@@ -29,6 +29,21 @@ TEST(EngineRandomize, WithEveryFlagClearedNothingChanges) {
     EXPECT_EQ(bank(plugin), before);
 }
 
+TEST(EngineRandomize, EveryFlagSetChangesTheEditState) {
+    CVstPlugin plugin(quietHost);
+    CEngine& engine = plugin.getEngine();
+    engine.randomizeFlags.fill(true);
+    engine.random.seed(99);
+    void* data = nullptr;
+    const std::int32_t n = plugin.getChunk(&data, true);
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    const std::vector<std::uint8_t> before(b, b + n);
+    engine.input(CEngine::kRandomize, 0.0f);
+    const std::int32_t m = plugin.getChunk(&data, true);
+    b = static_cast<const std::uint8_t*>(data);
+    EXPECT_NE(std::vector<std::uint8_t>(b, b + m), before);
+}
+
 TEST(EngineRandomize, ARunningMorphEndsFirst) {
     CVstPlugin plugin(quietHost);
     CEngine& engine = plugin.getEngine();

@@ -46,8 +46,19 @@ TEST(SavedState, TheHeaderSyncFlagOverridesTheStoredOption) {
     auto blob = a.save();
     blob[26] = 0;
     StateInstance b;
+    CEngineControls& c = b.engine().controls;
+    ASSERT_TRUE(c.playButton.isHidden()) << "the stored option syncs to the host";
     ASSERT_EQ(b.restore(blob), 1);
     EXPECT_FALSE(b.engine().syncToHost.load());
+    EXPECT_FALSE(c.playButton.isHidden());
+    EXPECT_FALSE(c.stopButton.isHidden());
+    EXPECT_TRUE(c.syncOffsetUpButton.isHidden());
+    EXPECT_TRUE(c.syncOffsetDownButton.isHidden());
+    EXPECT_TRUE(c.syncOffsetDisplay.isHidden());
+    blob[26] = 1;
+    ASSERT_EQ(b.restore(blob), 1);
+    EXPECT_TRUE(c.playButton.isHidden());
+    EXPECT_FALSE(c.syncOffsetDisplay.isHidden());
 }
 
 TEST(SavedState, AProgramStateHasNoHeaderAndKeepsStoredPatterns) {
