@@ -238,4 +238,49 @@ TEST_F(TransportFixture, RawPathPlaysTheLoopTimesTheMasterVolumesAndItsGate) {
     EXPECT_NEAR(slot(0).position(), 128.0, 1e-9) << "but the loop moves on";
 }
 
+TEST_F(TransportFixture, TheControlTickListsTheSoundingLoopsAndDrivesCursorAndBeatLamps) {
+    load(0);
+    load(5);
+    Recorder lamps;
+    engine->loops.beatLamps.connect(2, 1, &lamps);
+    // The bank selects by itself here, whatever the panel's ring does.
+    bank().setButtonRing(nullptr);
+    bank().morphEnabled = true;
+    bank().morphSteps = 2;
+    auto* recall = new CBankSnapshot;
+    recall->column = 1;
+    CSnapshot* before = bank().capture();
+    bank().apply(recall);
+    bank().morphStep();
+    bank().release(before);
+    context.currentLoop = engine->currentLoop(false);
+    ASSERT_EQ(context.currentLoop, &slot(5));
+    slot(5).setPositionFraction(0.6);
+    engine->controlTick(context, true);
+    EXPECT_EQ(context.activeLoops[0], &slot(0));
+    EXPECT_EQ(context.activeLoops[1], &slot(5));
+    EXPECT_EQ(context.activeLoops[2], nullptr);
+    EXPECT_FLOAT_EQ(context.activeGains[0], 0.5f);
+    EXPECT_FLOAT_EQ(context.activeGains[1], 0.5f);
+    EXPECT_EQ(context.activeGains[2], 0.0f);
+    EXPECT_EQ(lamps.last(1), 2.0f) << "beat 3 of the bar at 0.6 of a 4-beat run";
+
+    Recorder cursor;
+    bank().setDisplay(5, &cursor);
+    engine->controlTick(context, true);
+    EXPECT_NEAR(cursor.last(CSampleSlot::kDisplayPosition), 0.6, 1e-4);
+
+    const std::string p = temp.write("preview.wav", wav(Format{}, constant16(1000, 100)));
+    engine->previewBeforeLoading = true;
+    bank().previewFile(p);
+    context.currentLoop = engine->currentLoop(true);
+    cursor.clear();
+    engine->controlTick(context, true);
+    EXPECT_EQ(context.activeLoops[0], &bank().previewSlot());
+    EXPECT_EQ(context.activeGains[0], 1.0f);
+    EXPECT_EQ(context.activeLoops[1], nullptr);
+    EXPECT_EQ(cursor.count(CSampleSlot::kDisplayPosition), 0) << "no cursor while previewing";
+    bank().endPreview();
+}
+
 } // namespace
