@@ -220,6 +220,29 @@ TEST(ChainSilence, NotesDownModeStopsAfter102QuietPairsThenOutputsExactZeros) {
     }
 }
 
+TEST(ChainRate, HostRateResizesTheDelayLinesAndRetunesTheModules) {
+    ChainRig rig;
+    rig.render(1000);
+    const std::int32_t ringAt44k = rig.modules().synthLeft.ringLength(CSynthChannel::kRingA);
+    rig.plugin->setSampleRate(192000.0f);
+    CEngineModules& m = rig.modules();
+    EXPECT_EQ(rig.engine().values.rate(), 192000);
+    EXPECT_EQ(m.pingPongDelay.capacity(), CPingPongDelay::samplesFor(192000, 2.2f, 50.0f) + 1);
+    EXPECT_EQ(m.pingPongDelay.lengthSamples(), CPingPongDelay::samplesFor(192000, 0.5f, 120.0f));
+    EXPECT_NEAR(float(m.synthLeft.ringLength(CSynthChannel::kRingA)), float(ringAt44k) * 192000.0f / 44100.0f,
+                5.0f);
+    EXPECT_FLOAT_EQ(m.synthLeft.preFilters().bands[0].f, CSvFilter::coefficient(1620.0f, 192000));
+    // The longest time at the slowest tempo fits the new lines.
+    m.pingPongDelay.input(CPingPongDelay::kSync, 0.0f);
+    m.pingPongDelay.input(CPingPongDelay::kTempo, 50.0f);
+    m.pingPongDelay.input(CPingPongDelay::kTime, 1.0f);
+    EXPECT_EQ(m.pingPongDelay.lengthSamples(), CPingPongDelay::samplesFor(192000, 2.2f, 50.0f));
+    m.pingPongDelay.input(CPingPongDelay::kMix, 0.5f);
+    const Render out = rig.render(192000, 1024);
+    for (float v : out.left) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_GT(peak(out.left), 0.0f);
+}
+
 TEST(ChainDeterminism, SameInputRendersBitForBit) {
     ChainRig a, b;
     for (ChainRig* rig : {&a, &b}) {
