@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ui/knob.h"
+
 namespace {
 
 const std::string kDemoLoop = std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";
@@ -69,6 +71,39 @@ TEST(StateLayout, AProgramStateLeavesLoopsAndStoredPatternsAlone) {
     EXPECT_TRUE(b.engine().loops.bank.slot(0).isLoaded());
     EXPECT_TRUE(b.engine().patterns.hasPattern(4, 0, 0));
     EXPECT_EQ(b.save(true), program);
+}
+
+TEST(StateLayout, ALearnedControllerIsLinkedAgainAfterARestore) {
+    StateInstance a;
+    CKnob& knob = a.engine().controls.delayMixKnob;
+    a.engine().learnMap.arm(&knob, CMidiLearnMap::kLearnInput);
+    a.engine().learnMap.controller(20, 64);
+    ASSERT_EQ(knob.learnedController.load(), 20);
+    const auto blob = a.save();
+
+    StateInstance b;
+    ASSERT_EQ(b.restore(blob), 1);
+    CKnob& restored = b.engine().controls.delayMixKnob;
+    EXPECT_EQ(restored.learnedController.load(), 20);
+    EXPECT_EQ(b.engine().controls.flangerMixKnob.learnedController.load(), -1);
+    b.engine().learnMap.controller(20, 127);
+    EXPECT_FLOAT_EQ(restored.get(), 1.0f);
+}
+
+TEST(StateLayout, TheStoreHolds52ParticipantsInSavedStateOrder) {
+    StateInstance s;
+    CEngine& e = s.engine();
+    ASSERT_EQ(e.patterns.itemCount(), 52);
+    EXPECT_EQ(e.patterns.item(0), static_cast<CStoredItem*>(&e.loops.bank));
+    EXPECT_EQ(e.patterns.item(1), static_cast<CStoredItem*>(&e.modules.postFilterCurve));
+    EXPECT_EQ(e.patterns.item(38), static_cast<CStoredItem*>(&e.sequencer));
+    EXPECT_EQ(e.patterns.item(39), static_cast<CStoredItem*>(&e.loops.spare));
+    EXPECT_EQ(e.patterns.item(51), static_cast<CStoredItem*>(&e.controls.synthMixKnob));
+    struct Sized {
+        int item;
+        std::int32_t bytes;
+    } sizes[] = {{0, 16}, {2, 8}, {38, 532}, {39, 541}, {40, 4}, {41, 8}, {42, 9}, {51, 8}};
+    for (const auto& c : sizes) EXPECT_EQ(e.patterns.item(c.item)->recordSize(), c.bytes) << c.item + 1;
 }
 
 } // namespace
