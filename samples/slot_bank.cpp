@@ -140,6 +140,16 @@ void CSlotBank::idle() {
     if (load >= 0 && load == currentIndex() && !currentSlot()->isLoaded()) loadCurrent();
 }
 
+void CSlotBank::windowsCreated() {
+    uiThread.store(std::this_thread::get_id());
+    const int cur = currentIndex();
+    for (int n = 0; n < slotCount(); ++n) {
+        pendingVisibility[std::size_t(n)].store(kUnchanged, kRelaxed);
+        if (displayWindows && n == cur) displayWindows(n, true);
+    }
+    currentSlot()->updateInfoText();
+}
+
 void CSlotBank::loadCurrent() {
     CSampleSlot* s = currentSlot();
     notify(s, CSampleSlot::kLoad, 0.0f);

@@ -102,6 +102,9 @@ public:
     void endPreview() override;
     // [ui] Editor idle: pending display changes, info text and load dialog.
     void idle();
+    // [ui] The editor has just made the display windows (all hidden): the
+    // current slot's display is shown and its info text written.
+    void windowsCreated();
 
     float input(int n, float v) override;
 

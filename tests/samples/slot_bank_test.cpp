@@ -110,6 +110,18 @@ TEST_F(BankFixture, ASwitchCarriesPhasePlayStateRepeatsAndOffset) {
     EXPECT_EQ(shown[6], 1);
 }
 
+TEST_F(BankFixture, NewDisplayWindowsShowOnlyTheCurrentSlot) {
+    loadInto(3, 88200);
+    bank.input(CSlotBank::kSelect, ring(3));
+    shown.fill(0);
+    info.clear();
+    bank.windowsCreated();
+    EXPECT_EQ(shown, (std::array<int, 10>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(info, "Playing: slot.wav, 4 beats at 120.00 bpm.");
+    bank.idle();
+    EXPECT_EQ(shown[0], 0) << "requests made before the windows existed are dropped";
+}
+
 TEST_F(BankFixture, SwitchingFromAStoppedSlotRewindsTheNewOne) {
     loadInto(0, 1000);
     loadInto(1, 1000);
