@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -297,6 +298,45 @@ TEST(ChainSweep, OutputStaysFiniteAndFreeOfDenormalsForAnySettings) {
             }
         }
     }
+}
+
+// The panel moves every module input on its own thread while the audio
+// thread renders; run under the thread sanitizer this shows every shared
+// value is safe to share.
+TEST(ChainThreads, PanelChangesWhileTheChainRuns) {
+    ChainRig rig;
+    CEngineModules& m = rig.modules();
+    std::atomic<bool> done{false};
+    std::thread panel([&] {
+        std::mt19937 gen(5);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        CListener* const targets[] = {&m.synthLeft,      &m.envFilterLeft,  &m.lfoFilter,
+                                      &m.postFilterLeft, &m.distortionLeft, &m.flangerLeft,
+                                      &m.pingPongDelay,  &m.waveshaper,     &m.postFilterCurve};
+        for (int round = 0; round < 300; ++round) {
+            for (CListener* t : targets)
+                for (int n = 2; n <= 20; ++n) {
+                    // The loop position comes from the control tick alone.
+                    if (t == &m.lfoFilter && n == CLfoFilter::kLoopPosition) continue;
+                    notify(t, n, round % 7 == 0 ? -1.0f : unit(gen));
+                }
+            m.postFilterCurve.insertPoint(unit(gen), unit(gen));
+            m.postFilterCurve.movePoint(1, unit(gen), unit(gen));
+            m.postFilterCurve.deleteSelected();
+            CSnapshot* old = m.postFilterCurve.capture();
+            CSnapshot* copy = m.postFilterCurve.clone(old);
+            m.postFilterCurve.apply(copy);
+            m.postFilterCurve.release(old);
+            if (round % 100 == 50) rig.plugin->setSampleRate(round % 200 == 50 ? 48000.0f : 44100.0f);
+        }
+        done = true;
+    });
+    while (!done) {
+        const Render out = rig.render(2048, 256);
+        for (float v : out.left) ASSERT_TRUE(std::isfinite(v));
+        m.postFilterCurve.morphStep();
+    }
+    panel.join();
 }
 
 } // namespace
