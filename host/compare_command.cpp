@@ -4,6 +4,7 @@
 #include "host/host_error.h"
 #include "host/wav_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,8 @@ CCompareResult compareWavFiles(const std::string& pathA, const std::string& path
         for (std::size_t i = 0; i < a.frames(); ++i) {
             const float x = a.channels[c][i];
             const float y = b.channels[c][i];
+            if (std::isfinite(x)) r.peakA = std::max(r.peakA, std::fabs(double(x)));
+            if (std::isfinite(y)) r.peakB = std::max(r.peakB, std::fabs(double(y)));
             // NaN against anything but the same NaN position counts as infinitely far.
             double d = std::isnan(x) || std::isnan(y) ? (std::isnan(x) && std::isnan(y) ? 0.0 : INFINITY)
                                                       : std::fabs(double(x) - double(y));
@@ -64,7 +67,8 @@ int runCompare(const std::string& a, const std::string& b, double tolerance, std
         return 1;
     }
     const bool within = r.maxDifference <= tolerance;
-    std::fprintf(out, "max abs difference %.9g (channel %d, frame %zu), tolerance %.9g: %s\n",
-                 r.maxDifference, r.atChannel, r.atFrame, tolerance, within ? "match" : "MISMATCH");
+    std::fprintf(
+        out, "max abs difference %.9g (channel %d, frame %zu), tolerance %.9g, peaks %.6g / %.6g: %s\n",
+        r.maxDifference, r.atChannel, r.atFrame, tolerance, r.peakA, r.peakB, within ? "match" : "MISMATCH");
     return within ? 0 : 1;
 }

@@ -10,6 +10,9 @@ struct CCompareResult {
     double maxDifference = 0.0;
     std::size_t atFrame = 0;
     int atChannel = 0;
+    // Peak levels, so that a match of two silent files is seen as such.
+    double peakA = 0.0;
+    double peakB = 0.0;
 };
 
 // [any] Throws CHostError when a file cannot be read as WAV.

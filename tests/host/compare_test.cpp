@@ -32,6 +32,7 @@ TEST(Compare, FindsTheLargestDifferenceAndWhereItIs) {
     EXPECT_NEAR(r.maxDifference, 3e-5, 1e-7); // within float steps near 0.2
     EXPECT_EQ(r.atChannel, 1);
     EXPECT_EQ(r.atFrame, 1u);
+    EXPECT_FLOAT_EQ(float(r.peakA), 0.5f);
 
     std::FILE* out = std::tmpfile();
     EXPECT_EQ(runCompare(a, b, 1e-4, out), 0);
