@@ -20,6 +20,7 @@ void CEngine::wireControls() {
     auto initialise = [&](const CWiringRow& row) {
         CControlSetup s = row.setup;
         s.target = moduleListener(row.target);
+        s.input = row.input;
         s.owner = this;
         s.parameter = row.reports ? row.parameter : CControl::kNoParameter;
         row.control(controls).initialise(s);

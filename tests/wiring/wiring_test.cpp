@@ -1,0 +1,224 @@
+// The engine's wiring: the table, the parameters' controls and defaults, the
+// report path without echoes, and values reaching modules and displays.
+#include "engine/engine.h"
+#include "engine/wiring_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A host that answers automation by setting the parameter again, as hosts
+// do; the accept flag must swallow that echo.
+class CEchoHost : public CHostLink {
+public:
+    bool acceptParameters() const override { return accept; }
+    void setAcceptParameters(bool on) override { accept = on; }
+    void setParameterAutomated(std::int32_t index, float value) override {
+        automated.push_back({index, value});
+        setParameter(index, value);
+    }
+    const vst2::VstTimeInfo* timeInfo(std::int32_t) override { return nullptr; }
+    std::int32_t outputLatency() override { return 0; }
+    bool sizeWindow(std::int32_t, std::int32_t) override { return false; }
+
+    // What the plug-in does with a host's setParameter.
+    void setParameter(std::int32_t index, float value) {
+        ++hostSets;
+        if (!accept || engine == nullptr) return;
+        accept = false;
+        if (CValueHolder* c = engine->parameterControl(index)) {
+            c->set(value);
+            ++applied;
+        }
+        accept = true;
+    }
+
+    bool accept = true;
+    CEngine* engine = nullptr;
+    std::vector<std::pair<std::int32_t, float>> automated;
+    int hostSets = 0;
+    int applied = 0;
+};
+
+struct Wired : ::testing::Test {
+    CEchoHost host;
+    CEngine engine{&host};
+    Wired() { host.engine = &engine; }
+};
+
+TEST_F(Wired, ConstructionReportsNothingToTheHost) {
+    EXPECT_TRUE(host.automated.empty());
+    EXPECT_TRUE(host.accept);
+}
+
+TEST_F(Wired, EveryRowNamesOneControlOfItsKindOnThePanel) {
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    std::set<const CControl*> seen;
+    for (std::size_t i = 0; i < count; ++i) {
+        CControl& c = rows[i].control(engine.controls);
+        EXPECT_EQ(c.kind(), rows[i].kind) << "row " << i;
+        EXPECT_TRUE(seen.insert(&c).second) << "row " << i << " repeats a control";
+        if (rows[i].hidden) continue;
+        EXPECT_GT(c.width(), 0) << "row " << i;
+        EXPECT_GE(c.x(), 0) << "row " << i;
+        EXPECT_LE(c.x() + c.width(), 784) << "row " << i;
+        EXPECT_LE(c.y() + c.height(), 546) << "row " << i;
+    }
+    // 31 knobs, 11 faders, 45 buttons, 33 lamps, 33 displays.
+    int kinds[5] = {};
+    for (std::size_t i = 0; i < count; ++i) ++kinds[rows[i].kind];
+    EXPECT_EQ(kinds[CControl::kKnob], 31);
+    EXPECT_EQ(kinds[CControl::kFader], 11);
+    EXPECT_EQ(kinds[CControl::kImageButton], 35 + 10);
+    EXPECT_EQ(kinds[CControl::kDigitDisplay], 33);
+}
+
+struct DefaultCase {
+    std::int32_t index;
+    float value;
+};
+
+TEST_F(Wired, EveryControlParameterStartsAtItsDefault) {
+    const DefaultCase cases[] = {
+        {0, 0.0f},    {1, 0.0f},  {2, 0.5f},   {3, 0.0f},   {4, 0.5f},   {5, 0.8f},  {6, 0.4f},  {7, 0.5f},
+        {8, 0.6f},    {9, 0.5f},  {10, 0.5f},  {11, 0.45f}, {12, 0.5f},  {13, 0.0f}, {14, 0.5f}, {15, 0.5f},
+        {16, 0.0f},   {17, 0.8f}, {18, 0.35f}, {19, 0.5f},  {20, 0.18f}, {21, 0.5f}, {22, 0.1f}, {23, 0.8f},
+        {26, 0.125f}, {27, 0.5f}, {28, 0.5f},  {29, 1.0f},  {31, 0.8f},  {33, 1.0f}, {34, 0.8f}, {35, 0.1f},
+        {37, 0.0f},   {38, 1.0f}, {39, 0.8f},  {40, 0.6f},  {41, 0.4f},  {42, 0.2f}, {43, 0.1f}, {44, 1.0f},
+        {45, 0.8f},   {46, 0.8f}, {47, 0.8f},  {48, 0.8f},  {51, 0.0f},
+    };
+    for (const DefaultCase& c : cases) {
+        CValueHolder* control = engine.parameterControl(c.index);
+        ASSERT_NE(control, nullptr) << c.index;
+        EXPECT_EQ(control->get(), c.value) << c.index;
+    }
+    // These reach a module, the bank or the pattern store directly.
+    for (std::int32_t direct : {24, 25, 32, 36, 49, 50, 52, -1})
+        EXPECT_EQ(engine.parameterControl(direct), nullptr) << direct;
+    EXPECT_EQ(engine.parameterControl(30), &engine.controls.lfoOscillatorButton);
+    EXPECT_EQ(engine.parameterControl(51), &engine.controls.slotButtons[0]);
+}
+
+TEST_F(Wired, AHostValueIsNotReportedBackButTheSameValueFromADragIs) {
+    CKnob& decay = engine.controls.synthDecayKnob;
+    host.setParameter(2, 0.7f);
+    EXPECT_EQ(decay.get(), 0.7f);
+    EXPECT_TRUE(host.automated.empty());
+    decay.set(0.5f);
+    decay.leftButtonDown(0, 100);
+    decay.mouseMove(0, 80);
+    decay.mouseMove(0, 70);
+    ASSERT_EQ(host.automated.size(), 2u);
+    EXPECT_EQ(host.automated[0].first, 2);
+    EXPECT_FLOAT_EQ(host.automated[0].second, 0.7f);
+    EXPECT_FLOAT_EQ(host.automated[1].second, 0.8f);
+    // The host's echo of each report arrived and changed nothing.
+    EXPECT_EQ(host.hostSets, 3);
+    EXPECT_EQ(host.applied, 1);
+    EXPECT_FLOAT_EQ(decay.get(), 0.8f);
+}
+
+TEST_F(Wired, ASwitchClickAndASlotClickReportTheirParameters) {
+    engine.controls.bypassSwitch.leftButtonDown();
+    EXPECT_TRUE(engine.bypassSwitchOn());
+    engine.controls.slotButtons[0].leftButtonDown();
+    ASSERT_EQ(host.automated.size(), 2u);
+    EXPECT_EQ(host.automated[0], (std::pair<std::int32_t, float>{1, 1.0f}));
+    EXPECT_EQ(host.automated[1], (std::pair<std::int32_t, float>{51, 0.0f}));
+}
+
+TEST_F(Wired, ATypeChangeIsReportedOnceByItsLampGroup) {
+    notify(&engine.modules.envFilterLeft, CEnvFilter::kFilterType, 0.5f);
+    ASSERT_EQ(host.automated.size(), 1u);
+    EXPECT_EQ(host.automated[0], (std::pair<std::int32_t, float>{25, 0.5f}));
+    EXPECT_FALSE(engine.controls.envTypeLamps[0].isOn());
+    EXPECT_TRUE(engine.controls.envTypeLamps[1].isOn());
+    EXPECT_FALSE(engine.controls.envTypeLamps[2].isOn());
+}
+
+TEST_F(Wired, TheSelectorLampsShowTheModulesChoicesFromTheStart) {
+    EXPECT_TRUE(engine.controls.envTypeLamps[0].isOn());
+    EXPECT_TRUE(engine.controls.envProfileLamps[0].isOn());
+    EXPECT_TRUE(engine.controls.lfoOscillatorLamps[0].isOn());
+    EXPECT_TRUE(engine.controls.lfoTypeLamps[0].isOn());
+    EXPECT_TRUE(engine.controls.postTypeLamps[0].isOn());
+    EXPECT_FALSE(engine.controls.postTypeLamps[1].isOn());
+}
+
+TEST_F(Wired, KnobValuesReachTheModulesAndComeBackToTheDisplays) {
+    auto shows = [](const CDigitDisplay& d) {
+        int v = 0;
+        for (int i = 0; i < d.cellCount(); ++i) {
+            const int g = d.glyph(i) % CDigitDisplay::kPointOffset;
+            if (d.glyph(i) < CDigitDisplay::kBlank) v = v * 10 + g;
+        }
+        return v;
+    };
+    EXPECT_EQ(shows(engine.controls.envRangeDisplay), 80);
+    EXPECT_EQ(shows(engine.controls.delayFeedbackDisplay), 50);
+    EXPECT_EQ(shows(engine.controls.flangerDepthDisplay), 50);
+    EXPECT_EQ(shows(engine.controls.postMixDisplay), 80);
+    EXPECT_EQ(shows(engine.controls.tempoDisplay), 120);
+    EXPECT_EQ(shows(engine.controls.repeatsDisplay), 1);
+    host.setParameter(17, 0.3f);
+    EXPECT_EQ(shows(engine.controls.envRangeDisplay), 30);
+    host.setParameter(37, 1.0f);
+    EXPECT_EQ(shows(engine.controls.distortionGainDisplay), 100);
+}
+
+TEST_F(Wired, TheChainReadsTheControlsOwnValues) {
+    engine.controls.inputVolumeFader.set(0.3f);
+    EXPECT_EQ(engine.inputVolume.load(), 0.3f);
+    engine.controls.seriesSwitch.set(0.0f);
+    EXPECT_EQ(engine.seriesSwitch.load(), 0.0f);
+    engine.bypassSwitch.store(1.0f);
+    EXPECT_TRUE(engine.controls.bypassSwitch.isOn());
+    EXPECT_EQ(engine.masterVolumeLink.load(), 1.0f);
+}
+
+TEST_F(Wired, TheMasterFadersStartLinkedAndThePadlockUnlinksThem) {
+    CFader& left = engine.controls.masterLeftFader;
+    CFader& right = engine.controls.masterRightFader;
+    left.leftButtonDown(5, left.thumbTop() + 1);
+    left.mouseMove(5, left.thumbTop() - 10);
+    EXPECT_FLOAT_EQ(right.get(), left.get());
+    EXPECT_FLOAT_EQ(engine.masterVolumeRight.load(), left.get());
+    left.leftButtonUp();
+    engine.controls.volumeLinkButton.leftButtonDown();
+    EXPECT_FALSE(engine.controls.masterVolumeLink.isLinked());
+    const float before = right.get();
+    left.set(0.1f);
+    EXPECT_EQ(right.get(), before);
+}
+
+TEST_F(Wired, ALearnedControllerMovesItsKnobThroughTheEngine) {
+    CKnob& glide = engine.controls.synthGlideKnob;
+    glide.rightButtonDown(false);
+    engine.midiTargets.controller(20, 0);
+    engine.midiTargets.controller(20, 127);
+    EXPECT_NEAR(glide.get(), 1.0f, 1e-6f);
+    CKnob& detune = engine.controls.synthDetuneKnob;
+    detune.rightButtonDown(false);
+    engine.midiTargets.controller(20, 0);
+    engine.midiTargets.controller(20, 64);
+    EXPECT_NEAR(glide.get(), 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(detune.get(), 64.0f / 127.0f);
+    EXPECT_EQ(glide.learnedController.load(), -1);
+}
+
+TEST_F(Wired, SlotButtonsFormOneUnlearnableRing) {
+    auto& slots = engine.controls.slotButtons;
+    EXPECT_TRUE(slots[0].isOn());
+    slots[0].set(5.0f / 9.0f);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(slots[std::size_t(n)].isOn(), n == 5) << n;
+    EXPECT_EQ(slots[3].get(), 5.0f / 9.0f);
+    slots[2].rightButtonDown(false);
+    EXPECT_FALSE(engine.learnMap.armed());
+}
+
+} // namespace
