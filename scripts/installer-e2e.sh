@@ -71,6 +71,19 @@ check() { # check DESCRIPTION COMMAND...
     fi
 }
 
+# The window reacts to a click a moment later: checks of its state retry for a while.
+eventually() {
+    local _
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+list_is() { test "$(driver list)" = "$(printf '%s\n' "$@")"; }
+install_enabled_is() { test "$(driver enabled 1003)" = "$1"; }
+selected_is() { test "$(driver selected)" = "$1"; }
+
 # A display of our own.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac >"$work/xvfb.log" 2>&1 &
@@ -122,13 +135,13 @@ run wine "$work/bin/Vornix Installer.exe" >/dev/null 2>&1 &
 installer_pid=$!
 driver wait-dialog 60 >/dev/null
 
-expected_list=$(printf '%s\n' 'C:\VST\Host One' 'C:\VST\Locked' 'Click here to browse for a specific directory...')
-check "the list holds both host folders and the browse entry" test "$(driver list)" = "$expected_list"
-check "Install starts disabled" test "$(driver enabled 1003)" = 0
+check "the list holds both host folders and the browse entry" \
+    eventually list_is 'C:\VST\Host One' 'C:\VST\Locked' 'Click here to browse for a specific directory...'
+check "Install starts disabled" install_enabled_is 0
 
 # shellcheck disable=SC2046
 click $(driver item-point 'C:\VST\Host One')
-check "choosing a host folder enables Install" test "$(driver enabled 1003)" = 1
+check "choosing a host folder enables Install" eventually install_enabled_is 1
 check "screenshot installer.png" screenshot installer.png
 colour_at() { # colour_at SCREEN_X SCREEN_Y: colour of that pixel in the last screenshot
     convert "$work/root.png" -format "%[pixel:p{$1,$2}]" info:
@@ -153,8 +166,8 @@ check "the plug-in is on disk as packed" \
     cmp -s <(unzip -p "$archive" 'Quillon/Vornix VSTi.dll') "$target/Vornix VSTi.dll"
 check "the manual is on disk as written" diff -r "$source_dir/docs" "$target/Vornix Docs"
 check "the start page of the manual is there" test -f "$target/Vornix Docs/vx_instructions.htm"
-check "the installed folder left the list" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
-    'Click here to browse for a specific directory...')"
+check "the installed folder left the list" \
+    eventually list_is 'C:\VST\Locked' 'Click here to browse for a specific directory...'
 
 # shellcheck disable=SC2046
 click $(driver item-point 'C:\VST\Locked')
@@ -166,8 +179,8 @@ check "a read-only folder gives the error message" \
     test "$message" = 'Error encountered, Vornix VSTi has not been installed correctly.'
 driver message-ok
 check "what could be written stays" test -f "$drive_c/VST/Locked/Quillon/Vornix VSTi.dll"
-check "the read-only folder keeps its entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
-    'Click here to browse for a specific directory...')"
+check "the read-only folder keeps its entry" \
+    eventually list_is 'C:\VST\Locked' 'Click here to browse for a specific directory...'
 
 # Browsing: the picker opens on the browse entry; Cancel changes nothing.
 browse='Click here to browse for a specific directory...'
@@ -179,6 +192,7 @@ check "screenshot installer-browse.png" screenshot installer-browse.png
 # shellcheck disable=SC2046
 click $(driver picker-point 2)
 check "cancelling the picker leaves the list as it was" test "$(driver list)" = "$list_before"
+check "cancelling the picker leaves Install as it was" install_enabled_is 1
 
 # Picking the first drive makes it the "Other: " entry, and Install works there.
 # shellcheck disable=SC2046
@@ -187,9 +201,8 @@ driver picker 30
 driver picker-select 0
 # shellcheck disable=SC2046
 click $(driver picker-point 1)
-check "the picked folder replaces the browse entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
-    'Other: C:\')"
-check "the picked folder is selected" test "$(driver selected)" = 'Other: C:\'
+check "the picked folder replaces the browse entry" eventually list_is 'C:\VST\Locked' 'Other: C:\'
+check "the picked folder is selected" eventually selected_is 'Other: C:\'
 # shellcheck disable=SC2046
 click $(driver control-point 1003)
 message=$(driver message 60)
@@ -197,8 +210,7 @@ check "installing into the picked folder succeeds" \
     test "$message" = 'Vornix VSTi has been successfully installed to: C:\'
 driver message-ok
 check "the plug-in is in the picked folder" test -f "$drive_c/Quillon/Vornix VSTi.dll"
-check "the Other entry stays after installing" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
-    'Other: C:\')"
+check "the Other entry stays after installing" eventually list_is 'C:\VST\Locked' 'Other: C:\'
 
 # Browsing again from the Other entry replaces it with the new pick.
 # shellcheck disable=SC2046
@@ -207,8 +219,7 @@ driver picker 30
 driver picker-select 1
 # shellcheck disable=SC2046
 click $(driver picker-point 1)
-check "a second pick replaces the Other entry" test "$(driver list)" = "$(printf '%s\n' 'C:\VST\Locked' \
-    'Other: Z:\')"
+check "a second pick replaces the Other entry" eventually list_is 'C:\VST\Locked' 'Other: Z:\'
 
 # shellcheck disable=SC2046
 click $(driver control-point 2)
