@@ -107,7 +107,7 @@ TEST(SynthChannelGlide, GlideSpeedsUpAndArrivesExactly) {
     EXPECT_GT(ticks, 5);
 }
 
-TEST(SynthChannelDecay, EndsGiveTheFeedbackOfThePart) {
+TEST(SynthChannelDecay, EndsGiveFeedback08And0899) {
     SynthFixture f;
     f.synth->input(CSynthChannel::kDecay, 0.0f);
     EXPECT_FLOAT_EQ(f.synth->feedback(), 0.8f);
