@@ -30,9 +30,10 @@ struct DiskInstall : ::testing::Test {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+    // The folder below root as UTF-8 text, the way the installer passes folders.
     std::string folder(const char* sub) const {
-        std::u8string s = (root / sub).u8string();
-        return std::string(s.begin(), s.end());
+        std::u8string s = root.u8string();
+        return std::string(s.begin(), s.end()) + "/" + sub;
     }
 };
 
@@ -67,6 +68,15 @@ TEST_F(DiskInstall, AFileInTheWayOfAFolderFailsOnlyWhatLiesBelowIt) {
     EXPECT_EQ(out.failed, 4);
     EXPECT_EQ(slurp(root / "VST" / "Quillon" / "data.bin"), fixtureData());
     EXPECT_TRUE(fs::is_directory(root / "VST" / "Quillon" / "Empty"));
+}
+
+TEST_F(DiskInstall, AFolderNameOutsideAsciiIsKept) {
+    std::vector<std::uint8_t> zip = readFixture("stored.zip");
+    CDiskFileSystem disk;
+    // "Müsik VST" in UTF-8, as the folder list hands it on.
+    ASSERT_TRUE(installArchive(zip, folder("M\xc3\xbcsik VST"), disk).succeeded());
+    fs::path expected = root / fs::path(u8"M\u00fcsik VST") / "Quillon" / "data.bin";
+    EXPECT_EQ(slurp(expected), fixtureData());
 }
 
 TEST_F(DiskInstall, TheClimbingEntryLeavesNothingBesideTheFolder) {
