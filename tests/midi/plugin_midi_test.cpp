@@ -169,3 +169,21 @@ TEST_F(PluginMidi, AProgramChangeSelectsItsPatternAndOneBeyondTheGridDoesNothing
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginMidi, Notes0To9ChooseTheirSlotOnOrOff) {
+    struct Case {
+        int status, key, velocity, slot;
+    };
+    const Case cases[] = {{0x90, 3, 100, 3}, {0x80, 7, 0, 7}, {0x91, 9, 0, 9}, {0x8F, 0, 64, 0}};
+    for (const Case& c : cases) {
+        EventList list;
+        list.add(vxtest::midiEvent(0, c.status, c.key, c.velocity));
+        block(&list);
+        EXPECT_EQ(engine.loops.bank.currentIndex(), c.slot) << c.key;
+    }
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
+}
+
+} // namespace
