@@ -15,11 +15,14 @@ public:
     CContinuousControl();
     ~CContinuousControl() override;
 
+    // [any] Input 1 is set.
     float input(int n, float v) override;
+    // [any]
     CValueHolder* valueHolder() override { return this; }
     // [ui]
     void refresh() override { set(get()); }
 
+    // [any]
     float defaultValue() const { return defaultVal; }
     const CLink& link() const { return out; }
     // [any]
@@ -28,7 +31,7 @@ public:
     // [ui] Right button: the MIDI-learn gesture.
     void rightButtonDown(bool ctrlHeld) { learnGesture(*this, ctrlHeld); }
 
-    // CStoredItem
+    // CStoredItem: the pattern store and the state walk. [any]
     void apply(CSnapshot* s) override;
     CSnapshot* clone(const CSnapshot* s) override;
     CSnapshot* capture() override;

@@ -59,6 +59,7 @@ public:
     CControl& operator=(const CControl&) = delete;
     virtual ~CControl() = default;
 
+    // [any]
     virtual Kind kind() const = 0;
     // [ui] The engine's wiring, once.
     virtual void initialise(const CControlSetup& setup) = 0;
@@ -74,6 +75,7 @@ public:
     void setWindowOpen(bool open) { window.store(open, std::memory_order_release); }
     bool windowOpen() const { return window.load(std::memory_order_acquire); }
 
+    // [any] Panel rectangle, host parameter (-1: none) and owner.
     int x() const { return rectLeft; }
     int y() const { return rectTop; }
     int width() const { return rectWidth; }

@@ -17,6 +17,7 @@ public:
     // The first value always differs from it.
     static constexpr float kNothingShown = -1.0e12f;
 
+    // [any]
     Kind kind() const override { return kDigitDisplay; }
     // [ui] Cells are limited to 1..10, the scale to 1..2.
     void initialise(int x, int y, int cells, int maxDecimals, float minimum, float maximum, int scale,
@@ -28,13 +29,16 @@ public:
 
     // [ui]
     void hide(bool hidden);
+    // [any]
     bool isHidden() const { return hiddenFlag.load(std::memory_order_relaxed); }
 
+    // [any]
     int cellCount() const { return cells; }
     int cellWidth() const { return kGlyphWidth * scale; }
     int cellHeight() const { return kGlyphHeight * scale; }
     // [any] The glyph code of cell i.
     std::uint8_t glyph(int i) const;
+    // [any]
     float lastValue() const { return last; }
 
 private:

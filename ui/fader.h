@@ -7,6 +7,7 @@ class CFader : public CContinuousControl {
 public:
     enum ThumbStyle : int { kLargeThumb = 0, kSmallThumb = 1 };
 
+    // [any]
     Kind kind() const override { return kFader; }
     // [ui] Sends the default over the link, then holds it. A thumb style
     // other than 0 or 1 gives no thumb (nothing to grab or paint).
@@ -24,12 +25,14 @@ public:
     void cancelDrag() { dragging = false; }
     void doubleClick() { set(defaultVal); }
 
+    // [any]
     int travel() const { return travelPixels; }
     int thumbWidth() const { return thumbW; }
     int thumbHeight() const { return thumbH; }
     bool hasThumb() const { return thumbW > 0; }
     // [any] Top of the thumb: trunc((1 - value) x travel).
     int thumbTop() const;
+    // [ui]
     bool isDragging() const { return dragging; }
     int grabOffset() const { return grab; }
 

@@ -19,6 +19,7 @@ public:
     // [any]
     float input(int n, float v) override;
 
+    // [any]
     bool isLinked() const {
         const std::atomic<float>* s = linkSwitch.load(std::memory_order_relaxed);
         return s ? s->load(std::memory_order_relaxed) != 0.0f : linked.load(std::memory_order_relaxed);

@@ -35,6 +35,7 @@ public:
     CImageButton();
     ~CImageButton() override;
 
+    // [any]
     Kind kind() const override { return kImageButton; }
     // [ui] Wiring; ringNext == this makes a stand-alone button.
     void initialise(int x, int y, int skinType, bool latching, float pressValue, bool initiallyOn,
@@ -49,7 +50,9 @@ public:
     float get() override;
     // [any] Switches (or selects the ring member whose press value is v) and sends v.
     void set(float v) override;
+    // [any] Input 1 is set.
     float input(int n, float v) override;
+    // [any]
     CValueHolder* valueHolder() override { return this; }
     // [ui] A switch sends its setting again; a press button has none.
     void refresh() override;
@@ -78,9 +81,10 @@ public:
     float defaultValue() const { return defaultVal; }
     const CLink& link() const { return out; }
 
+    // Right-click MIDI learn allowed; the slot buttons clear it.
     bool learnable = true;
 
-    // CStoredItem: switches at once, never morphs.
+    // CStoredItem: switches at once, never morphs. [any]
     void apply(CSnapshot* s) override;
     CSnapshot* clone(const CSnapshot* s) override;
     CSnapshot* capture() override;

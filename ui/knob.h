@@ -12,6 +12,7 @@ public:
     // Pixels of vertical drag per unit of value: 100 pixels cover the range.
     static constexpr float kDragRate = 0.01f;
 
+    // [any]
     Kind kind() const override { return kKnob; }
     // [ui] Sends the default over the link, then sets it.
     void initialise(int x, int y, float defaultValue, int steps, CListener* linkListener, int linkInput,
@@ -30,12 +31,14 @@ public:
 
     // [any] Strip frame shown, 0..99.
     int frame() const { return frameShown.load(std::memory_order_relaxed); }
+    // [ui]
     bool isDragging() const { return dragging; }
+    // [any]
     int steps() const { return stepCount; }
-    // trunc(v x 100) limited to 0..99 (set and morph), trunc(v x 99) (drag, record).
+    // [any] trunc(v x 100) limited to 0..99 (set and morph), trunc(v x 99) (drag, record).
     static int setFrame(float v);
     static int dragFrame(float v);
-    // Drag arithmetic: the value for a pointer moved by up pixels upward.
+    // [any] Drag arithmetic: the value for a pointer moved by up pixels upward.
     static float dragValue(float start, int up, int steps);
 
 protected:

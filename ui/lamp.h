@@ -12,6 +12,7 @@ public:
     enum Input { kShow = 1 };
     enum Style : int { kRound = 0, kBar = 1 };
 
+    // [any]
     Kind kind() const override { return kLamp; }
     // [ui]
     void initialise(int x, int y, int style, float matchValue, bool initiallyOn, CControlOwner* owner,
@@ -22,6 +23,7 @@ public:
     // on to the next lamp and, with a parameter, to the host.
     float input(int n, float v) override;
 
+    // [any]
     bool isOn() const { return lit.load(std::memory_order_relaxed); }
     float matchValue() const { return match; }
     int style() const { return lampStyle; }
