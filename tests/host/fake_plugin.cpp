@@ -142,7 +142,10 @@ void FakePlugin::reset() {
 vst2::AEffect* VX_VST_CALL FakePlugin::entry(vst2::HostCallback host) {
     versionAnswer = host(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f);
     if (config.returnNull) return nullptr;
-    auto* in = new Instance;
+    // A host must not call a record with a wrong magic, so it is never
+    // closed: that one lives here instead of on the heap.
+    static Instance refused;
+    auto* in = config.magic == vst2::kEffectMagic ? new Instance : &(refused = Instance{});
     in->host = host;
     vst2::AEffect& e = in->effect;
     e.magic = config.magic;
