@@ -72,7 +72,10 @@ public:
     // [any] Queues the window for repainting; nothing while it has no window.
     void requestRedraw();
     // [ui] The editor created (true) or lost (false) this control's window.
-    void setWindowOpen(bool open) { window.store(open, std::memory_order_release); }
+    void setWindowOpen(bool open) {
+        window.store(open, std::memory_order_release);
+        if (open) windowCreated();
+    }
     bool windowOpen() const { return window.load(std::memory_order_acquire); }
 
     // [any] Panel rectangle, host parameter (-1: none) and owner.
@@ -99,6 +102,8 @@ protected:
     void learnGesture(CListener& self, bool ctrlHeld);
     // [ui] From a stored record: -1 links nothing, a controller number links it.
     void relearn(CListener& self, std::int32_t controller);
+    // [ui] Right after the editor created the window.
+    virtual void windowCreated() {}
     // [any] Repaints the window now instead of queueing.
     void invalidateNow();
 

@@ -41,6 +41,10 @@ public:
     // [any]
     float lastValue() const { return last; }
 
+protected:
+    // A new window shows the digits at once.
+    void windowCreated() override { requestRedraw(); }
+
 private:
     void show(float v);
 

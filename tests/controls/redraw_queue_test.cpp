@@ -57,3 +57,16 @@ TEST(RedrawQueue, NothingIsQueuedWhileTheWindowDoesNotExist) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RedrawQueue, ADigitDisplayAsksForARepaintWhenItsWindowIsCreated) {
+    CFakeOwner owner;
+    CDigitDisplay d;
+    d.initialise(0, 0, 3, 0, 0.0f, 1.0f, 1, &owner);
+    EXPECT_EQ(owner.queue.pending(), 0);
+    d.setWindowOpen(true);
+    EXPECT_EQ(owner.queue.pending(), 1);
+}
+
+} // namespace
