@@ -129,8 +129,10 @@ CMidiFile CMidiFile::parse(const std::vector<std::uint8_t>& bytes) {
             if (status == 0xFF) {
                 const std::uint8_t type = track.dataByte();
                 const std::uint32_t n = track.variableLength();
+                // Running status is kept across meta and sysex events: the
+                // standard cancels it there, but files that rely on it exist
+                // and their meaning is plain.
                 const std::uint8_t* meta = track.skip(n);
-                running = 0;
                 if (type == 0x2F) break; // end of track
                 if (type == 0x51) {
                     if (n != 3) track.fail("has a tempo event of the wrong length");
@@ -142,7 +144,6 @@ CMidiFile CMidiFile::parse(const std::vector<std::uint8_t>& bytes) {
             }
             if (status == 0xF0 || status == 0xF7) {
                 track.skip(track.variableLength());
-                running = 0;
                 continue;
             }
             if (status > 0xF0) track.fail("has a system message where none may stand");

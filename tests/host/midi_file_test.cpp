@@ -54,17 +54,21 @@ void expectEvents(const CMidiFile& f, const std::vector<Expected>& expected) {
 
 TEST(MidiFile, Type0WithRunningStatusSysexAndAProgramChange) {
     Bytes f = header(0, 1, 96);
-    track(f, {0x00, 0x90, 60,   100,          // note on
-              0x60, 62,   90,                 // running status, delta 96
-              0x81, 0x00, 60,   0,            // running status, delta 128 (two-byte length)
-              0x00, 0xF0, 0x03, 1,   2, 0xF7, // sysex skipped, cancels running status
-              0x10, 0xC3, 5,                  // program change: one data byte
+    track(f, {0x00, 0x90, 60,   100,             // note on
+              0x60, 62,   90,                    // running status, delta 96
+              0x81, 0x00, 60,   0,               // running status, delta 128 (two-byte length)
+              0x00, 0xF0, 0x03, 1,    2,   0xF7, // sysex skipped
+              0x00, 0xFF, 0x01, 0x01, 'x',       // text meta skipped
+              0x00, 61,   64,                    // running status survives both
+              0x10, 0xC3, 5,                     // program change: one data byte
               0x00, 0xFF, 0x2F, 0x00});
     const CMidiFile m = CMidiFile::parse(f);
     EXPECT_EQ(m.format(), 0);
     EXPECT_EQ(m.ticksPerQuarter(), 96);
-    expectEvents(m, {{0, 0x90, 60, 100}, {96, 0x90, 62, 90}, {224, 0x90, 60, 0}, {240, 0xC3, 5, 0}});
-    EXPECT_EQ(m.events()[3].size, 2);
+    expectEvents(
+        m,
+        {{0, 0x90, 60, 100}, {96, 0x90, 62, 90}, {224, 0x90, 60, 0}, {224, 0x90, 61, 64}, {240, 0xC3, 5, 0}});
+    EXPECT_EQ(m.events()[4].size, 2);
 }
 
 TEST(MidiFile, Type1TracksAreMergedInTickOrderTiesInTrackOrder) {
