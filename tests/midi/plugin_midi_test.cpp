@@ -187,3 +187,37 @@ TEST_F(PluginMidi, Notes0To9ChooseTheirSlotOnOrOff) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginMidi, RandomBytesAndFramesLeaveTheInstrumentInRange) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 8);
+    };
+    for (int b = 0; b < 200; ++b) {
+        EventList list;
+        const int n = next() % 40;
+        for (int i = 0; i < n; ++i) {
+            vst2::VstMidiEvent e =
+                vxtest::midiEvent(next() % 80 - 8, next() & 0xFF, next() & 0xFF, next() & 0xFF);
+            e.midiData[3] = static_cast<char>(next());
+            if (next() % 10 == 0) e.type = next() % 8;
+            if (next() % 10 == 0) e.byteSize = next() % 40;
+            list.add(e);
+        }
+        block(&list, 1 + next() % 64);
+    }
+    for (int s = 0; s < 128; ++s) {
+        ASSERT_GE(engine.sequencer.step(s), 0);
+        ASSERT_LE(engine.sequencer.step(s), 127);
+    }
+    EXPECT_GE(engine.sequencer.heldNote(), -1);
+    EXPECT_LE(engine.sequencer.heldNote(), 127);
+    const float v = engine.sequencer.get();
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LE(v, 127.0f / 128.0f);
+}
+
+} // namespace
