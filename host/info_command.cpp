@@ -106,7 +106,7 @@ int runInfo(const std::string& pluginPath, std::FILE* out) {
         const std::string name = plugin.parameterName(i);
         const std::string display = plugin.parameterDisplay(i);
         const std::string label = plugin.parameterLabel(i);
-        std::fprintf(out, "  %3d  %-24s %.6f", int(i), ("\"" + name + "\"").c_str(),
+        std::fprintf(out, "  %3d  %-34s %.6f", int(i), ("\"" + name + "\"").c_str(),
                      double(plugin.getParameter(i)));
         if (!display.empty() || !label.empty())
             std::fprintf(out, "  (%s %s)", display.c_str(), label.c_str());
