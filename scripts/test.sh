@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds every target and runs every test:
 # format check, Linux (plain, address/undefined, thread sanitizers), the
-# 32- and 64-bit Windows builds under Wine, host validation, the cross-target
-# render comparison, bounded fuzzing and the installer end-to-end run.
+# 32- and 64-bit Windows builds under Wine (the 32-bit suites include the
+# installer's end-to-end run), host validation, the cross-target render
+# comparison and bounded fuzzing.
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh linux      only the named stages (see the list below)
@@ -94,11 +95,7 @@ fuzz() {
   bash scripts/fuzz.sh 30
 }
 
-installer_e2e() {
-  bash scripts/installer-e2e.sh build/win32
-}
-
-all_stages=(format linux asan tsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz installer)
+all_stages=(format linux asan tsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz)
 selected=("$@")
 [ ${#selected[@]} -eq 0 ] && selected=("${all_stages[@]}")
 
@@ -117,8 +114,6 @@ for s in "${selected[@]}"; do
       if [ -f scripts/wine-compare.sh ]; then stage "compare targets" compare_targets; fi ;;
     fuzz)
       if [ -f scripts/fuzz.sh ]; then stage "fuzz" fuzz; fi ;;
-    installer)
-      if [ -f scripts/installer-e2e.sh ]; then stage "installer" installer_e2e; fi ;;
     *) echo "unknown stage $s (stages: ${all_stages[*]})"; exit 2 ;;
   esac
 done
