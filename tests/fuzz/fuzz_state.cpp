@@ -43,6 +43,7 @@ struct Seeds {
         target = std::make_unique<CVstPlugin>(fuzzHost);
     }
     std::vector<std::uint8_t> bank, program;
+    std::vector<std::uint8_t> before, beforeProgram;
     std::unique_ptr<CVstPlugin> target;
 };
 
@@ -77,12 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     CVstPlugin& p = *s.target;
-    const auto before = save(p, false);
-    const auto beforeProgram = save(p, true);
+    // Saving walks every pattern; the state before this input is the state
+    // after the last one, kept from then.
+    if (s.before.empty()) {
+        s.before = save(p, false);
+        s.beforeProgram = save(p, true);
+    }
     // A copy of exactly the blob's size, so a read past it is seen.
     std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[blob.size()]);
     if (!blob.empty()) std::memcpy(exact.get(), blob.data(), blob.size());
     const std::int32_t answer = p.setChunk(exact.get(), std::int32_t(blob.size()), program);
-    if (answer == 0 && (save(p, false) != before || save(p, true) != beforeProgram)) std::abort();
+    const auto after = save(p, false);
+    const auto afterProgram = save(p, true);
+    if (answer == 0 && (after != s.before || afterProgram != s.beforeProgram)) std::abort();
+    s.before = after;
+    s.beforeProgram = afterProgram;
     return 0;
 }
