@@ -55,6 +55,26 @@ TEST_F(Wired, ConstructionReportsNothingToTheHost) {
     EXPECT_TRUE(host.accept);
 }
 
+TEST_F(Wired, RefreshAllResendsValuesWithoutReportingAndRestoresTheFlag) {
+    engine.controls.envRangeKnob.set(0.3f);
+    notify(&engine.modules.envFilterRight, CEnvFilter::kRange, 0.9f);
+    engine.refreshAll();
+    EXPECT_TRUE(host.automated.empty());
+    EXPECT_TRUE(host.accept);
+    // The right object's display shows the knob's value again.
+    EXPECT_FLOAT_EQ(engine.controls.envRangeDisplay.lastValue(), 30.0f);
+}
+
+TEST_F(Wired, ControlsOfModulesThatDoNotExistYetAreLinkedToNothing) {
+    EXPECT_EQ(engine.moduleListener(ModuleId::kOptionsDialog), nullptr);
+    EXPECT_EQ(engine.controls.optionsButton.link().target, nullptr);
+    engine.controls.optionsButton.leftButtonDown();
+    engine.controls.optionsButton.leftButtonUp(true);
+    EXPECT_EQ(engine.moduleListener(ModuleId::kSlotBank), &engine.loops.bank);
+    EXPECT_EQ(engine.controls.loadButton.link().target, &engine.loops.bank);
+    EXPECT_EQ(engine.controls.loadButton.link().input, CSlotBank::kLoad);
+}
+
 TEST_F(Wired, EveryRowNamesOneControlOfItsKindOnThePanel) {
     std::size_t count = 0;
     const CWiringRow* rows = wiringRows(count);
