@@ -21,18 +21,18 @@ std::int32_t clampNote(std::int32_t n) {
 CSequencer::CSequencer(CRandom& generator, const std::atomic<bool>& overwriteMode)
     : random(generator), overwrite(overwriteMode) {
     for (auto& s : steps) s.store(kDefaultNote, std::memory_order_relaxed);
-    keys.initialise(left - CKeyStrip::kOffsetLeft, top, height, lowestNote(), rowHeight());
+    keys.initialise(gridX - CKeyStrip::kOffsetLeft, gridY, gridHeight, lowestNote(), rowHeight());
 }
 
 CSequencer::~CSequencer() {
     delete current;
 }
 
-void CSequencer::initialise(int x, int y, int h) {
-    left = x;
-    top = y;
-    height = h;
-    keys.initialise(x - CKeyStrip::kOffsetLeft, y, h, lowestNote(), rowHeight());
+void CSequencer::initialise(int left, int top, int h) {
+    gridX = left;
+    gridY = top;
+    gridHeight = h;
+    keys.initialise(left - CKeyStrip::kOffsetLeft, top, h, lowestNote(), rowHeight());
 }
 
 int CSequencer::stepAt(float fraction) {

@@ -43,7 +43,7 @@ public:
     CSequencer& operator=(const CSequencer&) = delete;
 
     // [ui] Window rectangle in the main window; the key strip sits 32 pixels to its left.
-    void initialise(int x, int y, int height);
+    void initialise(int left, int top, int height);
 
     // [any] The note to play, note / 128.
     float get() override;
@@ -77,6 +77,11 @@ public:
     std::int32_t playheadRow() const { return playRow.load(std::memory_order_relaxed); }
     float position() const { return lastPosition.load(std::memory_order_relaxed); }
     CKeyStrip& keyStrip() { return keys; }
+    // [any] The grid's rectangle in the main window.
+    int x() const { return gridX; }
+    int y() const { return gridY; }
+    int width() const { return gridWidth; }
+    int height() const { return gridHeight; }
 
     // [any] The loop whose position places notes played in; the slot bank
     // points it at the current slot (or the preview slot).
@@ -127,9 +132,9 @@ private:
     std::array<std::atomic<std::uint32_t>, 4> dirty{};
     std::atomic<int> repaints{0};
     CSequenceSnapshot* current = nullptr;
-    int left = 374;
-    int top = 225;
-    int width = kStepWidth * kSteps - 1;
-    int height = 135;
+    int gridX = 374;
+    int gridY = 225;
+    int gridWidth = kStepWidth * kSteps - 1;
+    int gridHeight = 135;
     CKeyStrip keys;
 };
