@@ -136,6 +136,8 @@ void CEngine::readStateHeader(CRecordReader& in) {
     masterVolumeLeft.store(in.f32());
     masterVolumeRight.store(in.f32());
     masterVolumeLink.store(in.f32());
+    // The link follows from the restored values, not from those before.
+    controls.masterVolumeLink.bind(&controls.masterLeftFader, &controls.masterRightFader, &masterVolumeLink);
     playbackMode.store(in.i32());
     patterns.setMorphDuration(in.i32());
     patterns.setMorphEnabled(in.u8() != 0);

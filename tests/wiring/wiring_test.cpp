@@ -242,3 +242,22 @@ TEST_F(Wired, SlotButtonsFormOneUnlearnableRing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Wired, AfterAHeaderIsReadTheLinkedFaderFollowsFromTheRestoredValues) {
+    engine.masterVolumeLeft.store(0.3f);
+    engine.masterVolumeRight.store(0.6f);
+    std::uint8_t header[CEngine::kStateHeaderSize];
+    CRecordWriter w(header, sizeof header);
+    engine.writeStateHeader(w);
+    CEchoHost otherHost;
+    CEngine restored{&otherHost};
+    CRecordReader r(header, sizeof header);
+    restored.readStateHeader(r);
+    CFader& left = restored.controls.masterLeftFader;
+    left.set(0.4f);
+    EXPECT_FLOAT_EQ(restored.controls.masterRightFader.get(), 0.7f);
+}
+
+} // namespace
