@@ -26,8 +26,20 @@ CSlotBank::~CSlotBank() {
 void CSlotBank::wire(const CSlotContext& c, const CSlotSinks& shared) {
     context = c;
     uiThread.store(std::this_thread::get_id());
+    // The info panel belongs to the user-interface thread; text that comes
+    // up elsewhere (a learned controller on the tempo window) waits for idle().
+    std::function<void(const std::string&)> text;
+    if (shared.infoText) {
+        text = [this, panel = shared.infoText](const std::string& t) {
+            if (onUiThread())
+                panel(t);
+            else
+                pendingInfoText.store(true, kRelaxed);
+        };
+    }
     for (int n = 0; n < slotCount(); ++n) {
         CSlotSinks s = shared;
+        s.infoText = text;
         s.display = displays[std::size_t(n)];
         slot(n).wire(c);
         slot(n).connect(s);

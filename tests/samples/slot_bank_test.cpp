@@ -247,6 +247,17 @@ TEST_F(BankFixture, ASelectionFromAnotherThreadNeverOpensTheDialogThere) {
     EXPECT_EQ(info, "Playing: later.wav, 4 beats at 120.00 bpm.");
 }
 
+TEST_F(BankFixture, InfoTextFromAnotherThreadWaitsForTheEditorsIdle) {
+    loadInto(0, 66150);
+    info.clear();
+    std::thread audio([this] { bank.input(CSlotBank::kTempoWindow, 1.0f); });
+    audio.join();
+    EXPECT_EQ(bank.slot(0).beats(), 4) << "the window changed at once";
+    EXPECT_TRUE(info.empty());
+    bank.idle();
+    EXPECT_EQ(info, "Playing: slot.wav, 4 beats at 160.00 bpm.");
+}
+
 TEST_F(BankFixture, AStaleDialogRequestIsDroppedWhenTheUserMovedOn) {
     loadInto(0, 1000);
     std::thread audio([this] { bank.input(CSlotBank::kSetButtonRing, ring(8)); });
