@@ -132,7 +132,10 @@ void CSequencer::fillTo(int s) {
         for (int i = from; i < kSteps; ++i) writeStep(i, h);
         from = 0;
         lastWritten.store(0, std::memory_order_relaxed);
-        if (overwrite.load(std::memory_order_relaxed) && released()) {
+        // Only complete overwrite releases a key without ending its note; a
+        // released note still running after the option was switched off
+        // ends here all the same instead of sounding for ever.
+        if (released()) {
             held.store(-1, std::memory_order_relaxed);
             h = -1;
         }
@@ -170,8 +173,8 @@ void CSequencer::showPlayhead(float audiblePosition) {
 }
 
 bool CSequencer::noteHeld() const {
-    // Without complete overwrite a release drops the held note at once.
-    return heldNote() >= 0 && !released();
+    if (overwrite.load(std::memory_order_relaxed)) return heldNote() >= 0 && !released();
+    return heldNote() >= 0;
 }
 
 void CSequencer::setStep(int s, std::int32_t note) {

@@ -411,3 +411,26 @@ TEST(SequencerThreads, DrawingAndRecallWhileNotesArePlayedInKeepEveryStepANote) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(SequencerOptions, ANoteReleasedInOverwriteModeEndsAtTheLoopEndAfterTheOptionIsSwitchedOff) {
+    CRandom random;
+    std::atomic<bool> overwrite{true};
+    CSequencer seq(random, overwrite);
+    seq.input(CSequencer::kPosition, 0.5f);
+    seq.fill();
+    seq.noteOn(70.0f / 128.0f, 0.5f);
+    seq.noteOff(70.0f / 128.0f, 0.55f);
+    overwrite = false;
+    seq.input(CSequencer::kPosition, 0.9f);
+    seq.fill();
+    EXPECT_EQ(seq.heldNote(), 70);
+    seq.input(CSequencer::kPosition, 0.1f);
+    seq.fill();
+    EXPECT_EQ(seq.heldNote(), -1);
+    EXPECT_EQ(seq.step(127), 70);
+    EXPECT_EQ(seq.step(5), 60);
+}
+
+} // namespace
