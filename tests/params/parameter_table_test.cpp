@@ -65,6 +65,16 @@ TEST_F(Params, PatternAtOneHalfSelectsPattern12) {
     EXPECT_TRUE(gAutomated.empty()) << "a host selection is not sent back";
 }
 
+TEST_F(Params, SampleAtOneHalfSelectsSlot5) {
+    plugin.setParameter(51, 0.5f);
+    EXPECT_EQ(engine.loops.bank.currentIndex(), 5);
+    EXPECT_FLOAT_EQ(plugin.getParameter(51), 5.0f / 9.0f);
+    plugin.setParameter(51, 1.0f);
+    EXPECT_EQ(engine.loops.bank.currentIndex(), 9);
+    plugin.setParameter(51, 0.04f);
+    EXPECT_EQ(engine.loops.bank.currentIndex(), 0);
+}
+
 TEST_F(Params, SyncOffsetAtOneHalfGives32Beats) {
     plugin.setParameter(49, 0.5f);
     EXPECT_EQ(engine.loops.bank.currentSlot()->syncOffset(), 32);
@@ -89,6 +99,29 @@ TEST_F(Params, ControlParametersReadBackTheControlsValue) {
     EXPECT_EQ(plugin.getParameter(33), 0.0f) << "parallel";
     EXPECT_FLOAT_EQ(engine.seriesSwitch.load(), 0.0f);
     EXPECT_TRUE(gAutomated.empty());
+}
+
+struct SelectorCase {
+    std::int32_t index;
+    float sent;
+    float answer;
+};
+
+TEST_F(Params, SelectorParametersAnswerTheModulesChoice) {
+    const SelectorCase cases[] = {
+        {24, 1.0f, 3 * 0.33333334f},
+        {24, 0.5f, 0.33333334f},
+        {25, 1.0f, 1.0f},
+        {25, 0.5f, 0.5f},
+        {30, 0.5f, 0.5f},
+        {30, 1.0f, 1.0f},
+        {32, 0.0f, 0.0f},
+        {36, 0.99f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        plugin.setParameter(c.index, c.sent);
+        EXPECT_FLOAT_EQ(plugin.getParameter(c.index), c.answer) << c.index << " " << c.sent;
+    }
 }
 
 TEST_F(Params, AKnobTurnedOnThePanelIsReportedOnceAndItsEchoChangesNothing) {
