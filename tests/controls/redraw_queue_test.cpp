@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,6 +69,42 @@ TEST(RedrawQueue, ADigitDisplayAsksForARepaintWhenItsWindowIsCreated) {
     EXPECT_EQ(owner.queue.pending(), 0);
     d.setWindowOpen(true);
     EXPECT_EQ(owner.queue.pending(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Requests from the audio thread meet the editor's flushes; every control
+// that asked is painted by the last flush at the latest (run under
+// ThreadSanitizer in CI).
+TEST(RedrawQueue, RequestsFromAnotherThreadAreNeitherLostNorDoubled) {
+    CFakeOwner owner;
+    std::vector<std::unique_ptr<CDigitDisplay>> displays;
+    for (int i = 0; i < 50; ++i) {
+        displays.push_back(std::make_unique<CDigitDisplay>());
+        displays.back()->initialise(0, 0, 3, 0, 0.0f, 1.0f, 1, &owner);
+        displays.back()->setWindowOpen(true);
+    }
+    CCountingSink sink;
+    owner.queue.flush(sink);
+    sink.painted.clear();
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        float v = 0.0f;
+        while (!stop.load())
+            for (auto& d : displays) d->input(1, v += 1.0f);
+    });
+    for (int i = 0; i < 200; ++i) {
+        const std::size_t before = sink.painted.size();
+        owner.queue.flush(sink);
+        EXPECT_LE(sink.painted.size() - before, 50u);
+    }
+    stop = true;
+    audio.join();
+    owner.queue.flush(sink);
+    EXPECT_EQ(owner.queue.pending(), 0);
+    for (auto& d : displays) EXPECT_FALSE(d->redrawQueued.load());
 }
 
 } // namespace
