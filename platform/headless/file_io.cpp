@@ -1,12 +1,30 @@
 #include "platform/sys/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace vx::sys {
 
 std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     if (utf8Path.empty()) return nullptr;
-    return std::fopen(utf8Path.c_str(), mode);
+    const bool reading = mode[0] == 'r' && mode[1] != '+' && (mode[1] == 0 || mode[2] != '+');
+    if (!reading) return std::fopen(utf8Path.c_str(), mode);
+    // Only regular files: a path from a saved state that names a pipe or a
+    // device must not block or stream forever.
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 bool seekFile(std::FILE* f, std::int64_t offset) {

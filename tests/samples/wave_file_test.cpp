@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace wavtest;
 
 namespace {
@@ -205,6 +209,19 @@ TEST_F(WaveFileTest, ANonRiffFileLeavesTheReaderWithoutAFile) {
     EXPECT_EQ(r.chunkId(), nullptr);
     EXPECT_FALSE(r.descend("fmt "));
 }
+
+TEST_F(WaveFileTest, AFolderIsNoWaveFile) {
+    temp.write("folder.wav/inner.wav", wav(Format{}, pcm16({1})));
+    EXPECT_FALSE(wave.open(utf8(temp.dir() / "folder.wav")));
+}
+
+#ifndef _WIN32
+TEST_F(WaveFileTest, APipeIsRefusedInsteadOfWaitedFor) {
+    const std::string pipe = utf8(temp.dir() / "pipe.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(wave.open(pipe)) << "no writer will ever come";
+}
+#endif
 
 TEST_F(WaveFileTest, OpensFilesInFoldersWithNonAsciiNames) {
     const std::string path = temp.write("Schl\xC3\xA4ge \xE9\x9F\xB3/loop.wav", wav(Format{}, pcm16({4, 5})));
