@@ -3,6 +3,8 @@
 #include "platform/win32/wide_text.h"
 
 #include <cstdio>
+#include <io.h>
+#include <windows.h>
 
 namespace vx::sys {
 
@@ -12,7 +14,14 @@ std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     if (path.empty()) return nullptr;
     std::wstring wideMode;
     for (const char* m = mode; *m; ++m) wideMode += wchar_t(*m);
-    return _wfopen(path.c_str(), wideMode.c_str());
+    std::FILE* f = _wfopen(path.c_str(), wideMode.c_str());
+    // Only disk files: a name from a saved state such as "CON" or a pipe
+    // must not wait for input forever.
+    if (f && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) != FILE_TYPE_DISK) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
 }
 
 bool seekFile(std::FILE* f, std::int64_t offset) {

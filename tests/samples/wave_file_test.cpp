@@ -221,6 +221,11 @@ TEST_F(WaveFileTest, APipeIsRefusedInsteadOfWaitedFor) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(wave.open(pipe)) << "no writer will ever come";
 }
+#else
+TEST_F(WaveFileTest, TheConsoleDeviceIsRefusedInsteadOfReadFrom) {
+    EXPECT_FALSE(wave.open("CON"));
+    EXPECT_FALSE(wave.open("NUL"));
+}
 #endif
 
 TEST_F(WaveFileTest, OpensFilesInFoldersWithNonAsciiNames) {
