@@ -76,12 +76,9 @@ render_windows() {
   mkdir -p "$prefix"
   local winargs=()
   while IFS= read -r line; do winargs+=("$line"); done < <(windows_inputs)
-  if [ "$arch" = win32 ]; then
-    WINEPREFIX="$prefix" WINEARCH=win32 wineboot -i >/dev/null 2>&1 || true
-  else
-    WINEPREFIX="$prefix" WINEARCH=win64 wineboot -i >/dev/null 2>&1 || true
-  fi
-  (cd "$build" && WINEPREFIX="$prefix" wine ./vornix-host.exe render "Vornix VSTi.dll" \
+  # The caller's WINEARCH would clash with this prefix's own architecture.
+  WINEPREFIX="$prefix" WINEARCH=$arch wineboot -i >/dev/null 2>&1 || true
+  (cd "$build" && WINEPREFIX="$prefix" WINEARCH=$arch wine ./vornix-host.exe render "Vornix VSTi.dll" \
     -o "$(winpath "$out")" "${args[@]}" "${winargs[@]+"${winargs[@]}"}")
 }
 
