@@ -26,15 +26,15 @@ public:
     virtual ~CLinkSet() = default;
 
     void connect(int k, int inputNumber, CListener* listener) {
-        if (k >= 1 && k <= kLinks) links[k - 1].connect(listener, inputNumber);
+        if (k >= 1 && k <= kLinks) links[std::size_t(k - 1)].connect(listener, inputNumber);
     }
     // Link k goes to input k of the listener, for every k.
     void connectAll(CListener* listener) {
-        for (int k = 1; k <= kLinks; ++k) links[k - 1].connect(listener, k);
+        for (int k = 1; k <= kLinks; ++k) links[std::size_t(k - 1)].connect(listener, k);
     }
     // [any]
     void send(int k, float v) const {
-        if (k >= 1 && k <= kLinks) links[k - 1].send(v);
+        if (k >= 1 && k <= kLinks) links[std::size_t(k - 1)].send(v);
     }
     // Link k; a number outside 1..20 gives an unconnected link.
     const CLink& link(int k) const {
