@@ -80,6 +80,12 @@ bool CSlotBank::onUiThread() const {
     return std::this_thread::get_id() == uiThread.load();
 }
 
+bool CSlotBank::mayOpenDialog() const {
+    // Not inside a block either: a host that renders on its user-interface
+    // thread would otherwise wait in the loader for its own block to end.
+    return onUiThread() && !(context.handshake && context.handshake->processing());
+}
+
 bool CSlotBank::stateOperation() const {
     return context.values && context.values->stateOperation.load(kRelaxed);
 }
@@ -147,6 +153,7 @@ void CSlotBank::idle() {
         if (v != kUnchanged && displayWindows) displayWindows(n, v == kShow);
     }
     if (pendingInfoText.exchange(false, kRelaxed)) currentSlot()->updateInfoText();
+    if (!mayOpenDialog()) return;
     const int load = pendingLoad.exchange(-1, kRelaxed);
     // Only when the user still looks at that empty slot.
     if (load >= 0 && load == currentIndex() && !currentSlot()->isLoaded()) loadCurrent();
@@ -197,7 +204,7 @@ float CSlotBank::input(int n, float v) {
         propagateTempo();
         break;
     case kLoad:
-        if (onUiThread())
+        if (mayOpenDialog())
             loadCurrent();
         else
             pendingLoad.store(currentIndex(), kRelaxed);
@@ -240,7 +247,7 @@ void CSlotBank::select(float v) {
     if (!chosen.isLoaded()) {
         // A modal dialog may only run on the user-interface thread; from the
         // audio thread the slot is selected now and the dialog asked for.
-        if (onUiThread())
+        if (mayOpenDialog())
             notify(&chosen, CSampleSlot::kLoad, 0.0f);
         else
             deferredLoad = true;

@@ -140,6 +140,7 @@ private:
     float ringValue(int column, int row) const;
     void requestVisibility(int n, Visibility v);
     bool onUiThread() const;
+    bool mayOpenDialog() const;
     bool stateOperation() const;
     void setLedFor(int n);
 

@@ -258,6 +258,19 @@ TEST_F(BankFixture, InfoTextFromAnotherThreadWaitsForTheEditorsIdle) {
     EXPECT_EQ(info, "Playing: slot.wav, 4 beats at 160.00 bpm.");
 }
 
+TEST_F(BankFixture, ASelectionInsideABlockWaitsWithTheDialogUntilTheBlockEnds) {
+    const std::string path = file("later.wav", 88200);
+    vx::sys::queueFileDialogScript({{}, {vx::sys::FileDialogResult::kOk, path, "later.wav"}});
+    ASSERT_TRUE(handshake.beginBlock()); // a host rendering on this very thread
+    bank.input(CSlotBank::kSelect, ring(4));
+    bank.idle();
+    EXPECT_EQ(vx::sys::openedFileDialogs(), 0);
+    handshake.endBlock();
+    bank.idle();
+    EXPECT_EQ(vx::sys::openedFileDialogs(), 1);
+    EXPECT_TRUE(bank.slot(4).isLoaded());
+}
+
 TEST_F(BankFixture, AStaleDialogRequestIsDroppedWhenTheUserMovedOn) {
     loadInto(0, 1000);
     std::thread audio([this] { bank.input(CSlotBank::kSetButtonRing, ring(8)); });
