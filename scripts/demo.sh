@@ -8,11 +8,6 @@ bash scripts/setup.sh
 cmake --preset linux >/dev/null
 cmake --build build/linux -j"$(nproc)" --target vornix_vsti vornix-host >/dev/null
 mkdir -p out
-args=(render "build/linux/Vornix VSTi.so" -o out/demo.wav --tempo 120 --bars 8)
-if build/linux/vornix-host --help 2>&1 | grep -q -- "--loop"; then
-  args+=(--loop "0=$PWD/examples/demo_loop.wav" --midi examples/demo.mid)
-else
-  echo "demo: this build cannot load loops yet; rendering the empty instrument (silence)"
-fi
-build/linux/vornix-host "${args[@]}"
+build/linux/vornix-host render "build/linux/Vornix VSTi.so" -o out/demo.wav --tempo 120 --bars 8 \
+  --loop "0=$PWD/examples/demo_loop.wav" --midi examples/demo.mid
 echo "demo: wrote $PWD/out/demo.wav"
