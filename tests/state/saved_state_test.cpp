@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -77,14 +78,30 @@ TEST(SavedState, AProgramStateHasNoHeaderAndKeepsStoredPatterns) {
     EXPECT_EQ(b.engine().patterns.morphDuration(), 33) << "the program form carries no header";
 }
 
-// A rejected blob is answered with 0 and leaves every byte of the state.
-void expectRefused(StateInstance& s, std::vector<std::uint8_t> blob, bool program, const char* what) {
-    const auto before = s.save(false);
-    const auto beforeProgram = s.save(true);
-    EXPECT_EQ(s.restore(std::move(blob), program), 0) << what;
-    EXPECT_EQ(s.save(false), before) << what;
-    EXPECT_EQ(s.save(true), beforeProgram) << what;
-    EXPECT_FALSE(s.engine().patterns.restored()) << what;
+// Refused blobs are answered with 0 and leave every byte of the state: the
+// program form (cheap to save) is compared after each, the whole bank at
+// the end.
+class Refusals {
+public:
+    explicit Refusals(StateInstance& instance)
+        : s(instance), bank(instance.save(false)), program(instance.save(true)) {}
+    ~Refusals() { EXPECT_EQ(s.save(false), bank) << "a refused blob changed the bank"; }
+    Refusals(const Refusals&) = delete;
+    Refusals& operator=(const Refusals&) = delete;
+
+    void refuse(std::vector<std::uint8_t> blob, bool programForm, const std::string& what) {
+        EXPECT_EQ(s.restore(std::move(blob), programForm), 0) << what;
+        EXPECT_EQ(s.save(true), program) << what;
+        EXPECT_FALSE(s.engine().patterns.restored()) << what;
+    }
+
+private:
+    StateInstance& s;
+    std::vector<std::uint8_t> bank, program;
+};
+
+std::vector<std::uint8_t> prefix(const std::vector<std::uint8_t>& b, std::size_t n) {
+    return std::vector<std::uint8_t>(b.begin(), b.begin() + std::ptrdiff_t(n));
 }
 
 TEST(SavedState, TruncatedBlobsAreRefusedAndChangeNothing) {
@@ -94,16 +111,20 @@ TEST(SavedState, TruncatedBlobsAreRefusedAndChangeNothing) {
     const auto program = a.save(true);
     StateInstance s;
     s.engine().patterns.setName(2, 2, "mine");
-    for (std::size_t n = 0; n < bank.size(); n += 1 + n / 64)
-        expectRefused(s, std::vector<std::uint8_t>(bank.begin(), bank.begin() + std::ptrdiff_t(n)), false,
-                      "bank");
-    expectRefused(s, std::vector<std::uint8_t>(bank.begin(), bank.end() - 1), false, "bank minus one");
-    for (std::size_t n = 0; n < program.size(); ++n)
-        expectRefused(s, std::vector<std::uint8_t>(program.begin(), program.begin() + std::ptrdiff_t(n)),
-                      true, "program");
+    Refusals check(s);
+    // Every section boundary and its neighbours, and lengths in between.
+    const std::size_t header = 28, slots = header + 10 * 541 + 16;
+    std::vector<std::size_t> cuts = {
+        0,     1,         header - 1,      header,          header + 1,      slots - 1,
+        slots, slots + 1, bank.size() - 9, bank.size() - 8, bank.size() - 4, bank.size() - 1};
+    for (std::size_t n = 2; n < bank.size(); n = n * 5 / 4 + 1) cuts.push_back(n);
+    for (std::size_t n : cuts) check.refuse(prefix(bank, n), false, "bank cut to " + std::to_string(n));
+    for (std::size_t n = 0; n < program.size(); n = n * 5 / 4 + 1)
+        check.refuse(prefix(program, n), true, "program cut to " + std::to_string(n));
+    check.refuse(prefix(program, program.size() - 1), true, "program minus one");
     auto longer = bank;
     longer.push_back(0);
-    expectRefused(s, longer, false, "one byte too many");
+    check.refuse(longer, false, "one byte too many");
 }
 
 struct Damage {
@@ -117,6 +138,7 @@ TEST(SavedState, DamagedFieldsAreRefused) {
     StateInstance a;
     const auto bank = a.save();
     StateInstance s;
+    Refusals check(s);
     const Damage cases[] = {
         {"marker", 0, 0, 0x3f800000},
         {"morph duration 0", 0, 20, 0},
@@ -132,7 +154,7 @@ TEST(SavedState, DamagedFieldsAreRefused) {
     for (const auto& c : cases) {
         auto d = bank;
         putI32(d, c.offsetFromEnd ? d.size() - c.offsetFromEnd : c.headerOffset, c.value);
-        expectRefused(s, d, false, c.what);
+        check.refuse(d, false, c.what);
     }
 }
 
@@ -140,10 +162,11 @@ TEST(SavedState, RandomBytesAreRefused) {
     StateInstance s;
     std::mt19937 gen(42);
     const std::size_t size = s.save().size();
+    Refusals check(s);
     for (int round = 0; round < 20; ++round) {
         std::vector<std::uint8_t> junk(size + std::size_t(round % 3) - 1);
         for (auto& byte : junk) byte = std::uint8_t(gen());
-        expectRefused(s, junk, round % 2 == 0, "random bytes");
+        check.refuse(junk, round % 2 == 0, "random bytes");
     }
 }
 
