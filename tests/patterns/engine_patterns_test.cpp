@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +103,41 @@ TEST_F(EnginePatterns, RandomizeLeavesBypassVolumesPatternAndSampleAlone) {
                            plugin.getParameter(50), plugin.getParameter(51)};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], before[i]) << i;
     for (std::int32_t p = 0; p < 52; ++p) EXPECT_TRUE(std::isfinite(plugin.getParameter(p))) << p;
+}
+
+// Program changes and parameter 50 on an audio thread while the user
+// interface saves, restores, stores and clicks: the store's operations
+// take turns (the thread sanitizer build checks the rest).
+TEST_F(EnginePatterns, AudioSideSelectionsAndStateTransfersTakeTurns) {
+    void* data = nullptr;
+    const std::int32_t n = plugin.getChunk(&data, false);
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    std::vector<std::uint8_t> bank(b, b + n);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> l(64), r(64);
+        float* outs[2] = {l.data(), r.data()};
+        for (int k = 0; !stop.load(); ++k) {
+            vxtest::EventList list;
+            list.add(vxtest::midiEvent(0, 0xC0, k % 25, 0));
+            plugin.processEvents(list.events());
+            plugin.processReplacing(nullptr, outs, 64);
+            plugin.setParameter(50, float(k % 25) / 24.0f);
+            engine.patterns.tick();
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        plugin.getChunk(&data, round % 2 == 1);
+        EXPECT_EQ(plugin.setChunk(bank.data(), std::int32_t(bank.size()), false), 1);
+        engine.patterns.pressCell(round % 5, 1);
+        engine.patterns.holdTimerElapsed();
+        engine.patterns.release();
+        engine.patterns.idle();
+    }
+    stop = true;
+    audio.join();
+    const std::int32_t m = plugin.getChunk(&data, false);
+    EXPECT_EQ(m, n) << "the same participants and names";
 }
 
 } // namespace
