@@ -3,6 +3,7 @@
 
 #include "options/settings_file.h"
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -106,9 +107,9 @@ void CEngine::applySyncMode(bool sync) {
 
 void CEngine::writeStateHeader(CRecordWriter& out) {
     out.f32(kStateMarker);
-    out.f32(masterVolumeLeft.load());
-    out.f32(masterVolumeRight.load());
-    out.f32(masterVolumeLink.load());
+    out.f32(controls.masterLeftFader.get());
+    out.f32(controls.masterRightFader.get());
+    out.f32(controls.volumeLinkButton.get());
     out.i32(playbackMode.load());
     out.i32(patterns.morphDuration());
     out.u8(patterns.morphEnabled() ? 1 : 0);
@@ -117,27 +118,28 @@ void CEngine::writeStateHeader(CRecordWriter& out) {
     out.u8(overwriteMode.load() ? 1 : 0);
 }
 
-// Only a header this engine could have written passes: the marker, and a
-// morph duration the pattern store accepts. The playback mode comes from
-// the settings file as stored, so any value is kept.
+// Only a header this engine could have written passes: the marker, volumes
+// that are numbers, and a morph duration the pattern store accepts. The
+// playback mode comes from the settings file as stored, so any value is kept.
 bool CEngine::checkStateHeader(CRecordReader& in) const {
     const float marker = in.f32();
-    in.skip(12 + 4);
+    const float left = in.f32(), right = in.f32(), link = in.f32();
+    in.skip(4);
     const std::int32_t duration = in.i32();
     in.skip(4);
-    return !in.failed() && isStateMarker(marker) && duration >= CPatternStore::kMinMorphDuration &&
+    return !in.failed() && isStateMarker(marker) && std::isfinite(left) && std::isfinite(right) &&
+           std::isfinite(link) && duration >= CPatternStore::kMinMorphDuration &&
            duration <= CPatternStore::kMaxMorphDuration;
 }
 
 void CEngine::readStateHeader(CRecordReader& in) {
     stateVersionRead = in.f32();
+    const float left = in.f32(), right = in.f32(), link = in.f32();
     // Unlinked first, so the left value does not drag the right fader along.
-    masterVolumeLink.store(0.0f);
-    masterVolumeLeft.store(in.f32());
-    masterVolumeRight.store(in.f32());
-    masterVolumeLink.store(in.f32());
-    // The link follows from the restored values, not from those before.
-    controls.masterVolumeLink.bind(&controls.masterLeftFader, &controls.masterRightFader, &masterVolumeLink);
+    controls.volumeLinkButton.set(0.0f);
+    controls.masterLeftFader.set(left);
+    controls.masterRightFader.set(right);
+    controls.volumeLinkButton.set(link);
     playbackMode.store(in.i32());
     patterns.setMorphDuration(in.i32());
     patterns.setMorphEnabled(in.u8() != 0);

@@ -16,6 +16,7 @@ TEST(SavedState, AFreshBankStartsWithTheEngineHeader) {
     EXPECT_EQ(f32At(b, 0), 1.2f);
     EXPECT_FLOAT_EQ(f32At(b, 4), 0.8f);
     EXPECT_FLOAT_EQ(f32At(b, 8), 0.8f);
+    EXPECT_EQ(f32At(b, 12), 1.0f) << "the master faders start linked";
     EXPECT_EQ(i32At(b, 16), 1) << "playback all the time";
     EXPECT_EQ(i32At(b, 20), 20) << "morph duration";
     EXPECT_EQ(b[24], 1) << "morph enabled";
@@ -40,6 +41,25 @@ TEST(SavedState, SavedRestoredIntoANewInstanceAndSavedAgainIsByteIdentical) {
     EXPECT_EQ(b.engine().patterns.morphDuration(), 77);
     EXPECT_EQ(b.engine().playbackMode.load(), 2);
     EXPECT_EQ(b.engine().patterns.name(3, 1), "verse");
+}
+
+TEST(SavedState, TheHeaderSetsTheMasterFadersWithoutTheLinkDraggingThemTogether) {
+    StateInstance a;
+    CEngineControls& ca = a.engine().controls;
+    ca.volumeLinkButton.set(0.0f);
+    ca.masterLeftFader.set(0.25f);
+    ca.masterRightFader.set(0.75f);
+    ca.volumeLinkButton.set(1.0f);
+    const auto blob = a.save();
+    EXPECT_FLOAT_EQ(f32At(blob, 4), 0.25f);
+    EXPECT_FLOAT_EQ(f32At(blob, 8), 0.75f);
+    EXPECT_FLOAT_EQ(f32At(blob, 12), 1.0f);
+    StateInstance b;
+    ASSERT_EQ(b.restore(blob), 1);
+    EXPECT_FLOAT_EQ(b.engine().controls.masterLeftFader.get(), 0.25f);
+    EXPECT_FLOAT_EQ(b.engine().controls.masterRightFader.get(), 0.75f);
+    EXPECT_FLOAT_EQ(b.engine().controls.volumeLinkButton.get(), 1.0f);
+    EXPECT_FLOAT_EQ(b.engine().masterVolumeRight.load(), 0.75f) << "the chain reads the fader";
 }
 
 TEST(SavedState, TheHeaderSyncFlagOverridesTheStoredOption) {
@@ -147,6 +167,8 @@ TEST(SavedState, DamagedFieldsAreRefused) {
         {"current row -1", 4, 0, -1},
         {"last name length -1", 12, 0, -1},
         {"last name length 9999", 12, 0, 9999},
+        {"left volume not a number", 0, 4, 0x7fc00000},
+        {"link infinite", 0, 12, 0x7f800000},
         {"bank column 2", 0, 28 + 10 * 541, 2},
         {"bank row 5", 0, 28 + 10 * 541 + 4, 5},
         {"bank row -1", 0, 28 + 10 * 541 + 4, -1},
