@@ -11,11 +11,7 @@ std::int32_t select(float v, std::int32_t now, std::int32_t count) {
 } // namespace
 
 CEnvFilter::CEnvFilter(const CEngineValues* engineValues)
-    : CSvFilter(1.0f, 0.575f, kLowPass), values(engineValues), current(new CEnvFilterSnapshot) {}
-
-CEnvFilter::~CEnvFilter() {
-    delete current;
-}
+    : CSvFilter(1.0f, 0.575f, kLowPass), values(engineValues) {}
 
 float CEnvFilter::input(int n, float v) {
     float report = v;
@@ -136,32 +132,25 @@ void CEnvFilter::reportSelectors() {
 }
 
 void CEnvFilter::apply(CSnapshot* s) {
-    auto* snap = dynamic_cast<CEnvFilterSnapshot*>(s);
-    if (snap == nullptr) {
-        delete s;
-        snap = new CEnvFilterSnapshot;
-    }
-    current = snap;
-    type = snap->type;
-    profileIndex = snap->profile;
+    const CEnvFilterSnapshot& snap = snapshot.adopt(s);
+    type = snap.type;
+    profileIndex = snap.profile;
     reportSelectors();
 }
 
 CSnapshot* CEnvFilter::clone(const CSnapshot* s) {
-    const auto* snap = dynamic_cast<const CEnvFilterSnapshot*>(s);
-    return snap ? new CEnvFilterSnapshot(*snap) : nullptr;
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CEnvFilter::capture() {
-    if (current == nullptr) current = new CEnvFilterSnapshot;
-    current->type = type;
-    current->profile = profileIndex;
-    return current;
+    CEnvFilterSnapshot& snap = snapshot.current();
+    snap.type = type;
+    snap.profile = profileIndex;
+    return &snap;
 }
 
 void CEnvFilter::release(CSnapshot* s) {
-    if (s == current) current = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CEnvFilter::writeRecord(CRecordWriter& out) {

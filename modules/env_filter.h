@@ -5,6 +5,7 @@
 #include "modules/sv_filter.h"
 #include "ui/roles/link_set.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 
 #include <array>
@@ -36,7 +37,6 @@ public:
     static constexpr std::int32_t kRecordSize = 8;
 
     explicit CEnvFilter(const CEngineValues* values);
-    ~CEnvFilter() override;
     CEnvFilter(const CEnvFilter&) = delete;
     CEnvFilter& operator=(const CEnvFilter&) = delete;
 
@@ -92,5 +92,5 @@ private:
     CRelaxed<float> dryPart{0.0f};
     CRelaxed<float> wetPart{0.0f};
     CRelaxed<float> cutoffHz{0.0f};
-    CEnvFilterSnapshot* current;
+    CSnapshotSlot<CEnvFilterSnapshot> snapshot{CSnapshotSlot<CEnvFilterSnapshot>::kFresh};
 };

@@ -55,12 +55,8 @@ const float* CLfoFilter::table(int oscillatorValue) {
 }
 
 CLfoFilter::CLfoFilter(const CEngineValues* engineValues, CRandom* generator)
-    : CStereoSvFilter(0.0f, 0.5f), values(engineValues), random(generator), current(new CLfoFilterSnapshot) {
+    : CStereoSvFilter(0.0f, 0.5f), values(engineValues), random(generator) {
     tables();
-}
-
-CLfoFilter::~CLfoFilter() {
-    delete current;
 }
 
 float CLfoFilter::input(int n, float v) {
@@ -172,22 +168,16 @@ void CLfoFilter::applySelectors(std::int32_t oscillatorValue, bool syncValue, st
 }
 
 void CLfoFilter::apply(CSnapshot* s) {
-    auto* snap = dynamic_cast<CLfoFilterSnapshot*>(s);
-    if (snap == nullptr) {
-        delete s;
-        snap = new CLfoFilterSnapshot;
-    }
-    current = snap;
+    const CLfoFilterSnapshot* snap = &snapshot.adopt(s);
     applySelectors(snap->oscillator, snap->sync, snap->type);
 }
 
 CSnapshot* CLfoFilter::clone(const CSnapshot* s) {
-    const auto* snap = dynamic_cast<const CLfoFilterSnapshot*>(s);
-    return snap ? new CLfoFilterSnapshot(*snap) : nullptr;
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CLfoFilter::capture() {
-    if (current == nullptr) current = new CLfoFilterSnapshot;
+    CLfoFilterSnapshot* current = &snapshot.current();
     current->sync = sync;
     current->oscillator = osc;
     current->type = type;
@@ -195,8 +185,7 @@ CSnapshot* CLfoFilter::capture() {
 }
 
 void CLfoFilter::release(CSnapshot* s) {
-    if (s == current) current = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CLfoFilter::writeRecord(CRecordWriter& out) {

@@ -6,6 +6,7 @@
 #include "modules/stereo_sv_filter.h"
 #include "ui/roles/link_set.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 
 #include <atomic>
@@ -41,7 +42,6 @@ public:
     static constexpr float kStartTempo = 120.0f;
 
     CLfoFilter(const CEngineValues* values, CRandom* random);
-    ~CLfoFilter() override;
     CLfoFilter(const CLfoFilter&) = delete;
     CLfoFilter& operator=(const CLfoFilter&) = delete;
 
@@ -124,5 +124,5 @@ private:
     std::int64_t cycleBase = 0;
     CRelaxed<float> cutoffHz{0.0f};
     std::atomic<bool> retimePending{false};
-    CLfoFilterSnapshot* current;
+    CSnapshotSlot<CLfoFilterSnapshot> snapshot{CSnapshotSlot<CLfoFilterSnapshot>::kFresh};
 };

@@ -3,11 +3,7 @@
 #include <algorithm>
 
 CPostFilter::CPostFilter(const CEngineValues* engineValues)
-    : CSvFilter(2.0f, 0.575f, kLowPass), values(engineValues), current(new CPostFilterSnapshot) {}
-
-CPostFilter::~CPostFilter() {
-    delete current;
-}
+    : CSvFilter(2.0f, 0.575f, kLowPass), values(engineValues) {}
 
 float CPostFilter::input(int n, float v) {
     float report = v;
@@ -51,30 +47,23 @@ float CPostFilter::input(int n, float v) {
 }
 
 void CPostFilter::apply(CSnapshot* s) {
-    auto* snap = dynamic_cast<CPostFilterSnapshot*>(s);
-    if (snap == nullptr) {
-        delete s;
-        snap = new CPostFilterSnapshot;
-    }
-    current = snap;
+    const CPostFilterSnapshot* snap = &snapshot.adopt(s);
     type = std::int32_t(snap->type);
     send(kType, float(std::int32_t(type)) * 0.5f);
 }
 
 CSnapshot* CPostFilter::clone(const CSnapshot* s) {
-    const auto* snap = dynamic_cast<const CPostFilterSnapshot*>(s);
-    return snap ? new CPostFilterSnapshot(*snap) : nullptr;
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CPostFilter::capture() {
-    if (current == nullptr) current = new CPostFilterSnapshot;
+    CPostFilterSnapshot* current = &snapshot.current();
     current->type = float(std::int32_t(type));
     return current;
 }
 
 void CPostFilter::release(CSnapshot* s) {
-    if (s == current) current = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CPostFilter::writeRecord(CRecordWriter& out) {

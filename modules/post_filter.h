@@ -5,6 +5,7 @@
 #include "modules/sv_filter.h"
 #include "ui/roles/link_set.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 
 #include <cstdint>
@@ -21,7 +22,6 @@ public:
     static constexpr std::int32_t kRecordSize = 4;
 
     explicit CPostFilter(const CEngineValues* values);
-    ~CPostFilter() override;
     CPostFilter(const CPostFilter&) = delete;
     CPostFilter& operator=(const CPostFilter&) = delete;
 
@@ -52,5 +52,5 @@ private:
     // mix x (1.05 - q + 0.5) x 1.6, kept up to date with mix and q.
     CRelaxed<float> wet{CSvFilter::wetGain(1.0f, 0.575f)};
     CRelaxed<float> cutoffHz{0.0f};
-    CPostFilterSnapshot* current;
+    CSnapshotSlot<CPostFilterSnapshot> snapshot{CSnapshotSlot<CPostFilterSnapshot>::kFresh};
 };

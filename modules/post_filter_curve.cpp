@@ -25,13 +25,9 @@ private:
     CPostFilterCurve& curve;
 };
 
-CPostFilterCurve::CPostFilterCurve(CRandom* generator) : random(generator), current(new CCurveSnapshot) {
+CPostFilterCurve::CPostFilterCurve(CRandom* generator) : random(generator) {
     resetLocked();
     value.store(0.5f, std::memory_order_relaxed);
-}
-
-CPostFilterCurve::~CPostFilterCurve() {
-    delete current;
 }
 
 bool CPostFilterCurve::tryLock() {
@@ -252,12 +248,7 @@ void CPostFilterCurve::adoptLocked(const CCurveSnapshot& s) {
 }
 
 void CPostFilterCurve::apply(CSnapshot* s) {
-    auto* snap = dynamic_cast<CCurveSnapshot*>(s);
-    if (snap == nullptr) {
-        delete s;
-        snap = new CCurveSnapshot;
-    }
-    current = snap;
+    const CCurveSnapshot* snap = &snapshot.adopt(s);
     CLock held(*this);
     morphEndLocked();
     if (!morphEnabled || snap->points.size() < 2) {
@@ -362,12 +353,11 @@ void CPostFilterCurve::morphEnd() {
 }
 
 CSnapshot* CPostFilterCurve::clone(const CSnapshot* s) {
-    const auto* snap = dynamic_cast<const CCurveSnapshot*>(s);
-    return snap ? new CCurveSnapshot(*snap) : nullptr;
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CPostFilterCurve::capture() {
-    if (current == nullptr) current = new CCurveSnapshot;
+    CCurveSnapshot* current = &snapshot.current();
     std::array<CCurvePoint, kMergedCapacity> copy;
     int n;
     float sc, off;
@@ -388,8 +378,7 @@ CSnapshot* CPostFilterCurve::capture() {
 }
 
 void CPostFilterCurve::release(CSnapshot* s) {
-    if (s == current) current = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 std::int32_t CPostFilterCurve::recordSize() {

@@ -4,6 +4,7 @@
 #include "modules/relaxed.h"
 #include "ui/roles/link_set.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 #include "ui/roles/value_holder.h"
 
@@ -50,7 +51,6 @@ public:
     static constexpr float kMinOffset = -0.5f, kMaxOffset = 0.5f;
 
     explicit CPostFilterCurve(CRandom* random);
-    ~CPostFilterCurve() override;
     CPostFilterCurve(const CPostFilterCurve&) = delete;
     CPostFilterCurve& operator=(const CPostFilterCurve&) = delete;
 
@@ -123,5 +123,5 @@ private:
     std::atomic<int> missedSteps{0};
     std::atomic<bool> missedEnd{false};
     std::atomic<bool> dirty{true};
-    CCurveSnapshot* current;
+    CSnapshotSlot<CCurveSnapshot> snapshot{CSnapshotSlot<CCurveSnapshot>::kFresh};
 };

@@ -24,10 +24,6 @@ CSequencer::CSequencer(CRandom& generator, const std::atomic<bool>& overwriteMod
     keys.initialise(gridX - CKeyStrip::kOffsetLeft, gridY, gridHeight, lowestNote(), rowHeight());
 }
 
-CSequencer::~CSequencer() {
-    delete current;
-}
-
 void CSequencer::initialise(int left, int top, int h) {
     gridX = left;
     gridY = top;
@@ -212,34 +208,31 @@ void CSequencer::load(const std::array<std::int32_t, 129>& entries) {
 }
 
 void CSequencer::apply(CSnapshot* s) {
-    auto* snapshot = static_cast<CSequenceSnapshot*>(s);
-    if (snapshot == nullptr) {
-        snapshot = new CSequenceSnapshot;
-        snapshot->entries.fill(kDefaultNote);
-        snapshot->entries[kTransposeEntry] = 0;
+    const bool given = snapshot.holds(s);
+    CSequenceSnapshot& snap = snapshot.adopt(s);
+    if (!given) {
+        snap.entries.fill(kDefaultNote);
+        snap.entries[kTransposeEntry] = 0;
         keys.setSequenceNote(kDefaultNote);
         held.store(-1, std::memory_order_relaxed);
         drawing.store(false, std::memory_order_relaxed);
     }
-    current = snapshot;
-    load(snapshot->entries);
+    load(snap.entries);
 }
 
 CSnapshot* CSequencer::clone(const CSnapshot* s) {
-    if (s == nullptr) return nullptr;
-    return new CSequenceSnapshot(*static_cast<const CSequenceSnapshot*>(s));
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CSequencer::capture() {
-    if (current == nullptr) current = new CSequenceSnapshot;
+    CSequenceSnapshot* current = &snapshot.current();
     for (int s = 0; s < kSteps; ++s) current->entries[std::size_t(s)] = step(s);
     current->entries[kTransposeEntry] = transpose();
     return current;
 }
 
 void CSequencer::release(CSnapshot* s) {
-    if (s == current) current = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CSequencer::writeRecord(CRecordWriter& out) {

@@ -4,6 +4,7 @@
 #include "ui/key_strip.h"
 #include "ui/roles/link_set.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 #include "ui/roles/value_holder.h"
 
@@ -38,7 +39,6 @@ public:
     // The overwrite flag is the option "Note data from host:" "completely
     // overwrites sequence data."; its owner keeps it.
     CSequencer(CRandom& random, const std::atomic<bool>& overwriteMode);
-    ~CSequencer() override;
     CSequencer(const CSequencer&) = delete;
     CSequencer& operator=(const CSequencer&) = delete;
 
@@ -131,7 +131,7 @@ private:
     std::atomic<CSampleSlot*> source{nullptr};
     std::array<std::atomic<std::uint32_t>, 4> dirty{};
     std::atomic<int> repaints{0};
-    CSequenceSnapshot* current = nullptr;
+    CSnapshotSlot<CSequenceSnapshot> snapshot;
     int gridX = 374;
     int gridY = 225;
     int gridWidth = kStepWidth * kSteps - 1;

@@ -83,10 +83,9 @@ std::string takeField(const char* field, std::size_t size) {
 }
 } // namespace
 
-CSampleSlot::CSampleSlot() : snapshot(new CSlotSnapshot) {}
+CSampleSlot::CSampleSlot() = default;
 
 CSampleSlot::~CSampleSlot() {
-    delete snapshot;
     if (right != left) delete[] right;
     delete[] left;
 }
@@ -526,12 +525,7 @@ float CSampleSlot::input(int n, float v) {
 // ---- stored item ----
 
 void CSampleSlot::apply(CSnapshot* s) {
-    auto* own = dynamic_cast<CSlotSnapshot*>(s);
-    if (own == nullptr) {
-        delete s;
-        own = new CSlotSnapshot;
-    }
-    snapshot = own;
+    const CSlotSnapshot* own = &snapshot.adopt(s);
     repeatCount.store(std::max(own->repeats, 1), kRelaxed);
     offset.store(std::clamp(own->syncOffset, 0, kMaxSyncOffset), kRelaxed);
     notify(sinks.display, kDisplayRepeats, float(repeats()));
@@ -543,21 +537,20 @@ void CSampleSlot::apply(CSnapshot* s) {
 }
 
 CSnapshot* CSampleSlot::clone(const CSnapshot* s) {
-    auto* copy = new CSlotSnapshot;
-    if (const auto* own = dynamic_cast<const CSlotSnapshot*>(s)) *copy = *own;
-    return copy;
+    // Anything but a slot's snapshot copies as the defaults.
+    CSlotSnapshot* copy = snapshot.cloneOf(s);
+    return copy ? copy : new CSlotSnapshot;
 }
 
 CSnapshot* CSampleSlot::capture() {
-    if (!snapshot) snapshot = new CSlotSnapshot;
-    snapshot->repeats = repeats();
-    snapshot->syncOffset = syncOffset();
-    return snapshot;
+    CSlotSnapshot* own = &snapshot.current();
+    own->repeats = repeats();
+    own->syncOffset = syncOffset();
+    return own;
 }
 
 void CSampleSlot::release(CSnapshot* s) {
-    if (s == snapshot) snapshot = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 std::string CSampleSlot::recordPath(std::uint8_t& kind) const {

@@ -4,6 +4,7 @@
 #include "samples/slot_context.h"
 #include "samples/wave_file.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 
 #include <atomic>
@@ -181,7 +182,7 @@ private:
     std::int32_t windowLow = 80;
     std::int32_t windowHigh = 160;
 
-    CSlotSnapshot* snapshot = nullptr;
+    CSnapshotSlot<CSlotSnapshot> snapshot{CSnapshotSlot<CSlotSnapshot>::kFresh};
     std::string filePath;
     std::string fileName;
     std::string pluginFile;

@@ -8,8 +8,7 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 } // namespace
 
 CSlotBank::CSlotBank(int rows, int columns)
-    : rowCount(std::clamp(rows, 1, kMaxGrid)), columnCount(std::clamp(columns, 1, kMaxGrid)),
-      snapshot(new CBankSnapshot) {
+    : rowCount(std::clamp(rows, 1, kMaxGrid)), columnCount(std::clamp(columns, 1, kMaxGrid)) {
     uiThread.store(std::this_thread::get_id());
     for (auto& g : gains) g.store(0.0f, kRelaxed);
     for (auto& g : gainSteps) g.store(0.0f, kRelaxed);
@@ -17,10 +16,6 @@ CSlotBank::CSlotBank(int rows, int columns)
     gains[0].store(1.0f, kRelaxed);
     preview.setQuiet(true);
     seqLoop.store(&slot(0), kRelaxed);
-}
-
-CSlotBank::~CSlotBank() {
-    delete snapshot;
 }
 
 void CSlotBank::wire(const CSlotContext& c, const CSlotSinks& shared) {
@@ -290,13 +285,8 @@ void CSlotBank::select(float v) {
 // ---- stored item ----
 
 void CSlotBank::apply(CSnapshot* s) {
-    auto* own = dynamic_cast<CBankSnapshot*>(s);
-    const bool given = own != nullptr;
-    if (!given) {
-        delete s;
-        own = new CBankSnapshot;
-    }
-    snapshot = own;
+    const bool given = snapshot.holds(s);
+    const CBankSnapshot* own = &snapshot.adopt(s);
     applying.store(true, kRelaxed);
     if (stateOperation()) {
         saved = given ? *own : CBankSnapshot{};
@@ -316,27 +306,26 @@ void CSlotBank::apply(CSnapshot* s) {
 }
 
 CSnapshot* CSlotBank::clone(const CSnapshot* s) {
-    auto* copy = new CBankSnapshot;
-    if (const auto* own = dynamic_cast<const CBankSnapshot*>(s)) *copy = *own;
-    return copy;
+    // Anything but a bank's snapshot copies as the defaults.
+    CBankSnapshot* copy = snapshot.cloneOf(s);
+    return copy ? copy : new CBankSnapshot;
 }
 
 CSnapshot* CSlotBank::capture() {
-    if (!snapshot) snapshot = new CBankSnapshot;
+    CBankSnapshot* own = &snapshot.current();
     if (stateOperation()) {
-        *snapshot = saved;
+        *own = saved;
     } else {
-        snapshot->column = currentColumn();
-        snapshot->row = currentRow();
-        snapshot->repeats = currentSlot()->repeats();
-        snapshot->syncOffset = currentSlot()->syncOffset();
+        own->column = currentColumn();
+        own->row = currentRow();
+        own->repeats = currentSlot()->repeats();
+        own->syncOffset = currentSlot()->syncOffset();
     }
-    return snapshot;
+    return own;
 }
 
 void CSlotBank::release(CSnapshot* s) {
-    if (s == snapshot) snapshot = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CSlotBank::morphStep() {

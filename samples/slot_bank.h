@@ -4,6 +4,7 @@
 #include "samples/sample_slot.h"
 #include "samples/slot_context.h"
 #include "ui/roles/listener.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/stored_item.h"
 
 #include <array>
@@ -56,7 +57,6 @@ public:
     static constexpr int kDisplayX = 374, kDisplayY = 57, kDisplayWidth = 384, kDisplayHeight = 135;
 
     CSlotBank(int rows = kDefaultRows, int columns = kDefaultColumns);
-    ~CSlotBank() override;
     CSlotBank(const CSlotBank&) = delete;
     CSlotBank& operator=(const CSlotBank&) = delete;
 
@@ -168,6 +168,6 @@ private:
     std::atomic<int> pendingLoad{-1};
     std::atomic<std::thread::id> uiThread;
     bool programOnly = false;
-    CBankSnapshot* snapshot = nullptr;
+    CSnapshotSlot<CBankSnapshot> snapshot{CSnapshotSlot<CBankSnapshot>::kFresh};
     CBankSnapshot saved;
 };

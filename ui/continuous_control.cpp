@@ -2,11 +2,7 @@
 
 #include <cmath>
 
-CContinuousControl::CContinuousControl() : snapshot(new CControlSnapshot) {}
-
-CContinuousControl::~CContinuousControl() {
-    delete snapshot;
-}
+CContinuousControl::CContinuousControl() = default;
 
 float CContinuousControl::input(int n, float v) {
     if (n == kSet) set(v);
@@ -16,9 +12,9 @@ float CContinuousControl::input(int n, float v) {
 void CContinuousControl::apply(CSnapshot* s) {
     // The item adopts s whatever it does with the value; the store frees the
     // previous one.
-    snapshot = s ? static_cast<CControlSnapshot*>(s) : new CControlSnapshot(defaultVal);
+    const CControlSnapshot& own = snapshot.adopt(s, CControlSnapshot(defaultVal));
     if (inert()) return;
-    const float goal = snapshot->value;
+    const float goal = own.value;
     if (morphEnabled) {
         const int steps = morphSteps > 0 ? morphSteps : 1;
         target.store(goal, std::memory_order_relaxed);
@@ -33,18 +29,17 @@ void CContinuousControl::apply(CSnapshot* s) {
 }
 
 CSnapshot* CContinuousControl::clone(const CSnapshot* s) {
-    return s ? new CControlSnapshot(*static_cast<const CControlSnapshot*>(s)) : nullptr;
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CContinuousControl::capture() {
-    if (snapshot == nullptr) snapshot = new CControlSnapshot;
-    snapshot->value = isMorphing() ? morphTarget() : current();
-    return snapshot;
+    CControlSnapshot* own = &snapshot.current();
+    own->value = isMorphing() ? morphTarget() : current();
+    return own;
 }
 
 void CContinuousControl::release(CSnapshot* s) {
-    if (s == snapshot) snapshot = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CContinuousControl::morphStep() {

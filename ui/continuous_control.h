@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/control.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/value_holder.h"
 
 #include <atomic>
@@ -13,7 +14,6 @@ public:
     enum Input { kSet = 1 };
 
     CContinuousControl();
-    ~CContinuousControl() override;
 
     // [any] Input 1 is set.
     float input(int n, float v) override;
@@ -60,5 +60,5 @@ private:
     std::atomic<bool> morphing{false};
     std::atomic<float> target{0.0f};
     std::atomic<float> increment{0.0f};
-    CControlSnapshot* snapshot = nullptr;
+    CSnapshotSlot<CControlSnapshot> snapshot{CSnapshotSlot<CControlSnapshot>::kFresh};
 };

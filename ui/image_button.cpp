@@ -10,11 +10,7 @@ CSkinSize skinSize(int skinType) {
     return sizes[skinType];
 }
 
-CImageButton::CImageButton() : snapshot(new CControlSnapshot) {}
-
-CImageButton::~CImageButton() {
-    delete snapshot;
-}
+CImageButton::CImageButton() = default;
 
 void CImageButton::initialise(int x, int y, int skinType, bool latch, float pressValue, bool initiallyOn,
                               bool repeat, CImageButton* ringMember, CListener* linkListener, int linkInput,
@@ -180,28 +176,22 @@ void CImageButton::hide(bool hidden) {
 }
 
 void CImageButton::apply(CSnapshot* s) {
-    if (s != nullptr) {
-        snapshot = static_cast<CControlSnapshot*>(s);
-    } else {
-        snapshot = new CControlSnapshot(defaultVal);
-    }
-    set(snapshot->value);
+    set(snapshot.adopt(s, CControlSnapshot(defaultVal)).value);
     requestRedraw();
 }
 
 CSnapshot* CImageButton::clone(const CSnapshot* s) {
-    return s ? new CControlSnapshot(*static_cast<const CControlSnapshot*>(s)) : nullptr;
+    return snapshot.cloneOf(s);
 }
 
 CSnapshot* CImageButton::capture() {
-    if (snapshot == nullptr) snapshot = new CControlSnapshot;
-    snapshot->value = get();
-    return snapshot;
+    CControlSnapshot* own = &snapshot.current();
+    own->value = get();
+    return own;
 }
 
 void CImageButton::release(CSnapshot* s) {
-    if (s == snapshot) snapshot = nullptr;
-    delete s;
+    snapshot.release(s);
 }
 
 void CImageButton::writeRecord(CRecordWriter& w) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/control.h"
+#include "ui/roles/snapshot_slot.h"
 #include "ui/roles/value_holder.h"
 
 #include <atomic>
@@ -33,7 +34,6 @@ public:
     static constexpr CImageButton* kRingOfOne = nullptr;
 
     CImageButton();
-    ~CImageButton() override;
 
     // [any]
     Kind kind() const override { return kImageButton; }
@@ -111,7 +111,7 @@ private:
     bool mouseCapture = false;
     bool timer = false;
     int repeatCounter = 0;
-    CControlSnapshot* snapshot = nullptr;
+    CSnapshotSlot<CControlSnapshot> snapshot{CSnapshotSlot<CControlSnapshot>::kFresh};
 };
 
 // Size of a skin's released picture; 0 x 0 for an unknown skin.
