@@ -265,76 +265,92 @@ void CPatternStore::release() {
     stopTimer(CPatternGridHost::kHoldTimer);
 }
 
-template <class F> void CPatternStore::withCellApplied(Entry& e, int cell, F use) {
-    CStoredItem* item = e.item;
-    CSnapshot* keep = item->capture();
-    CSnapshot* stored = e.cells[std::size_t(cell)];
-    CSnapshot* temporary = nullptr;
-    if (stored) {
-        item->apply(stored);
-    } else {
-        item->apply(nullptr);
-        temporary = item->capture();
+namespace {
+
+// Appends one record of the item as it stands; false when the item wrote
+// another amount than its recordSize.
+bool appendRecord(std::vector<std::uint8_t>& out, CStoredItem& item) {
+    const std::size_t at = out.size();
+    const std::int32_t size = item.recordSize();
+    out.resize(at + std::size_t(size > 0 ? size : 0));
+    CRecordWriter w(out.data() + at, out.size() - at);
+    item.writeRecord(w);
+    return w.written() == out.size() - at;
+}
+
+void appendName(std::vector<std::uint8_t>& out, const std::string& name) {
+    const std::size_t at = out.size();
+    out.resize(at + 4 + name.size());
+    CRecordWriter w(out.data() + at, out.size() - at);
+    w.i32(std::int32_t(name.size()));
+    w.bytes(name.data(), name.size());
+}
+
+} // namespace
+
+bool CPatternStore::saveState(std::vector<std::uint8_t>& out, bool programOnly) {
+    auto lock = exclusive();
+    bool exact = true;
+    if (programOnly) {
+        for (auto& e : items) {
+            e.item->morphEnd();
+            exact = appendRecord(out, *e.item) && exact;
+        }
+        appendName(out, names[std::size_t(currentCell())]);
+        return exact;
     }
-    use(*item);
-    item->apply(keep);
-    if (temporary) item->release(temporary);
+    endMorphLocked();
+    const bool morph = morphOn.load(std::memory_order_relaxed);
+    setMorphEnabled(false);
+    // Item by item: each takes every pattern in turn (a never stored one as
+    // its defaults) and then its edit state back, so it is applied 26 times
+    // rather than twice per cell. Items keep no state of each other, so the
+    // records are those of the cell by cell walk.
+    std::vector<std::vector<std::uint8_t>> cells(static_cast<std::size_t>(cellCount()));
+    for (auto& e : items) {
+        CStoredItem& item = *e.item;
+        CSnapshot* keep = item.capture();
+        CSnapshot* temporary = nullptr;
+        for (int y = 0; y < gridRows; ++y)
+            for (int x = 0; x < gridColumns; ++x) {
+                CSnapshot* stored = e.cells[std::size_t(cellIndex(x, y))];
+                CSnapshot* previous = temporary;
+                temporary = nullptr;
+                if (stored) {
+                    item.apply(stored);
+                } else {
+                    item.apply(nullptr);
+                    temporary = item.capture();
+                }
+                if (previous) item.release(previous);
+                exact = appendRecord(cells[std::size_t(y * gridColumns + x)], item) && exact;
+            }
+        item.apply(keep);
+        if (temporary) item.release(temporary);
+    }
+    for (const auto& c : cells) out.insert(out.end(), c.begin(), c.end());
+    for (auto& e : items) exact = appendRecord(out, *e.item) && exact;
+    for (int y = 0; y < gridRows; ++y)
+        for (int x = 0; x < gridColumns; ++x) appendName(out, names[std::size_t(cellIndex(x, y))]);
+    const std::size_t at = out.size();
+    out.resize(at + 8);
+    CRecordWriter w(out.data() + at, 8);
+    w.i32(currentX());
+    w.i32(currentY());
+    setMorphEnabled(morph);
+    return exact;
 }
 
 std::int32_t CPatternStore::stateSize(bool programOnly) {
-    auto lock = exclusive();
-    std::int64_t size = 0;
-    if (programOnly) {
-        for (auto& e : items) {
-            e.item->morphEnd();
-            size += e.item->recordSize();
-        }
-        return std::int32_t(size + 4 + std::int64_t(names[std::size_t(currentCell())].size()));
-    }
-    endMorphLocked();
-    const bool morph = morphOn.load(std::memory_order_relaxed);
-    setMorphEnabled(false);
-    for (int y = 0; y < gridRows; ++y)
-        for (int x = 0; x < gridColumns; ++x)
-            for (auto& e : items)
-                withCellApplied(e, cellIndex(x, y), [&](CStoredItem& it) { size += it.recordSize(); });
-    for (auto& e : items) size += e.item->recordSize();
-    for (int y = 0; y < gridRows; ++y)
-        for (int x = 0; x < gridColumns; ++x)
-            size += 4 + std::int64_t(names[std::size_t(cellIndex(x, y))].size());
-    size += 8;
-    setMorphEnabled(morph);
-    return std::int32_t(size);
+    std::vector<std::uint8_t> blob;
+    saveState(blob, programOnly);
+    return std::int32_t(blob.size());
 }
 
 void CPatternStore::writeState(CRecordWriter& out, bool programOnly) {
-    auto lock = exclusive();
-    auto writeName = [&](int cell) {
-        const std::string& n = names[std::size_t(cell)];
-        out.i32(std::int32_t(n.size()));
-        out.bytes(n.data(), n.size());
-    };
-    if (programOnly) {
-        for (auto& e : items) {
-            e.item->morphEnd();
-            e.item->writeRecord(out);
-        }
-        writeName(currentCell());
-        return;
-    }
-    endMorphLocked();
-    const bool morph = morphOn.load(std::memory_order_relaxed);
-    setMorphEnabled(false);
-    for (int y = 0; y < gridRows; ++y)
-        for (int x = 0; x < gridColumns; ++x)
-            for (auto& e : items)
-                withCellApplied(e, cellIndex(x, y), [&](CStoredItem& it) { it.writeRecord(out); });
-    for (auto& e : items) e.item->writeRecord(out);
-    for (int y = 0; y < gridRows; ++y)
-        for (int x = 0; x < gridColumns; ++x) writeName(cellIndex(x, y));
-    out.i32(currentX());
-    out.i32(currentY());
-    setMorphEnabled(morph);
+    std::vector<std::uint8_t> blob;
+    saveState(blob, programOnly);
+    out.bytes(blob.data(), blob.size());
 }
 
 namespace {

@@ -101,7 +101,10 @@ public:
     void ledTimerElapsed();
 
     // [ui] The pattern part of the saved state (byte layout of the bank and
-    // program forms). checkState walks a blob without changing anything.
+    // program forms), appended to out in one walk; false when an item wrote
+    // another amount than its record size. checkState walks a blob without
+    // changing anything.
+    bool saveState(std::vector<std::uint8_t>& out, bool programOnly);
     std::int32_t stateSize(bool programOnly);
     void writeState(CRecordWriter& out, bool programOnly);
     bool checkState(CRecordReader& in, bool programOnly);
@@ -159,9 +162,6 @@ private:
     void invalidate();
     void startTimer(int id, std::uint32_t ms);
     void stopTimer(int id);
-    // Applies a cell's pattern (or the defaults) to one item, calls use()
-    // and puts the edit state back.
-    template <class F> void withCellApplied(Entry& e, int cell, F use);
 
     std::recursive_mutex guard;
     std::vector<Entry> items;

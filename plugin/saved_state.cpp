@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "platform/sys/message_box.h"
 
+#include <algorithm>
+
 namespace {
 
 // Holds the flags every section consults for the length of one transfer.
@@ -30,23 +32,21 @@ void showSizeError() {
 
 } // namespace
 
-std::int32_t CSavedState::sizeOf(bool programOnly) {
-    std::int64_t size = programOnly ? 0 : engine.stateHeaderSize() + engine.loops.bank.stateSize();
-    size += engine.patterns.stateSize(programOnly);
-    return std::int32_t(size);
-}
-
 std::vector<std::uint8_t> CSavedState::save(bool programOnly) {
     CStateOperation op(engine, programOnly);
-    const std::int32_t size = sizeOf(programOnly);
-    std::vector<std::uint8_t> blob(std::size_t(size > 0 ? size : 0));
-    CRecordWriter out(blob.data(), blob.size());
+    std::vector<std::uint8_t> patterns;
+    bool exact = engine.patterns.saveState(patterns, programOnly);
+    const std::size_t front =
+        programOnly ? 0 : std::size_t(engine.stateHeaderSize() + engine.loops.bank.stateSize());
+    std::vector<std::uint8_t> blob(front + patterns.size());
+    CRecordWriter out(blob.data(), front);
     if (!programOnly) {
         engine.writeStateHeader(out);
         engine.loops.bank.writeState(out);
     }
-    engine.patterns.writeState(out, programOnly);
-    if (out.written() != blob.size()) showSizeError();
+    exact = exact && out.written() == front;
+    std::copy(patterns.begin(), patterns.end(), blob.begin() + std::ptrdiff_t(front));
+    if (!exact) showSizeError();
     return blob;
 }
 

@@ -18,8 +18,8 @@ public:
 
     explicit CSavedState(CEngine& e) : engine(e) {}
 
-    // [ui] The blob of the current state, of the size its walk computed; a
-    // walk that writes another amount is reported with kSizeErrorText.
+    // [ui] The blob of the current state; a part that writes another amount
+    // than its size says is reported with kSizeErrorText.
     std::vector<std::uint8_t> save(bool programOnly);
     // [ui] False, with nothing changed, when the blob does not fit the layout.
     bool restore(const std::uint8_t* data, std::size_t size, bool programOnly);
@@ -27,7 +27,6 @@ public:
     bool fits(const std::uint8_t* data, std::size_t size, bool programOnly);
 
 private:
-    std::int32_t sizeOf(bool programOnly);
     bool check(const std::uint8_t* data, std::size_t size, bool programOnly);
     bool checkBankSection(CRecordReader& in);
     CEngine& engine;
