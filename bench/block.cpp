@@ -1,5 +1,6 @@
 // One host block through the plug-in object, as a host's audio thread calls it.
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,18 +8,12 @@
 
 namespace {
 
-vst2::VstTimeInfo gTime{};
-
-vst2::iptr VX_VST_CALL benchHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
-                                 float) {
-    if (opcode == vst2::audioMasterVersion) return 2400;
-    if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<vst2::iptr>(&gTime);
-    return 0;
-}
+using vxtest::playingHost;
+vst2::VstTimeInfo& gTime = vxtest::hostTime;
 
 void BM_ProcessReplacingBlock(benchmark::State& state) {
     const auto frames = std::int32_t(state.range(0));
-    CVstPlugin plugin(benchHost);
+    CVstPlugin plugin(playingHost);
     plugin.setSampleRate(44100.0f);
     const auto n = static_cast<std::size_t>(frames);
     std::vector<float> l(n), r(n);

@@ -2,6 +2,7 @@
 // Real-time factor = items per second / 44100.
 #include "engine/engine.h"
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,20 +11,14 @@
 
 namespace {
 
-vst2::VstTimeInfo gTime{};
-
-vst2::iptr VX_VST_CALL benchHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
-                                 float) {
-    if (opcode == vst2::audioMasterVersion) return 2400;
-    if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<vst2::iptr>(&gTime);
-    return 0;
-}
+using vxtest::playingHost;
+vst2::VstTimeInfo& gTime = vxtest::hostTime;
 
 // Arg 0: block size; arg 1: 1 with every effect audible (flanger, delay,
 // distortion mixed in), 0 with the defaults.
 void BM_FullChainOnLoop(benchmark::State& state) {
     const auto frames = std::int32_t(state.range(0));
-    CVstPlugin plugin(benchHost);
+    CVstPlugin plugin(playingHost);
     plugin.setSampleRate(44100.0f);
     CEngine& engine = plugin.getEngine();
     const std::string path = std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";

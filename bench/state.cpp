@@ -2,6 +2,7 @@
 // no loop is reloaded): what a host pays when it saves or opens a project.
 #include "engine/engine.h"
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,14 +11,11 @@
 
 namespace {
 
-vst2::iptr VX_VST_CALL benchHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
-                                 float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
+using vxtest::quietHost;
 
 // An instance whose 25 patterns all hold something.
 struct FullBank {
-    FullBank() : plugin(benchHost) {
+    FullBank() : plugin(quietHost) {
         CPatternStore& store = plugin.getEngine().patterns;
         for (int n = 0; n < store.cellCount(); ++n) {
             store.selectPattern(n);

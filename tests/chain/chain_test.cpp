@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/synth_channel.h"
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,8 @@
 
 namespace {
 
-vst2::VstTimeInfo gTime{};
-
-vst2::iptr VX_VST_CALL playingHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
-                                   float) {
-    if (opcode == vst2::audioMasterVersion) return 2400;
-    if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<vst2::iptr>(&gTime);
-    return 0;
-}
+using vxtest::playingHost;
+vst2::VstTimeInfo& gTime = vxtest::hostTime;
 
 struct Render {
     std::vector<float> left, right;

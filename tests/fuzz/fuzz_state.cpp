@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "options/settings_file.h"
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +18,7 @@
 
 namespace {
 
-vst2::iptr VX_VST_CALL fuzzHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*, float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
+using vxtest::quietHost;
 
 std::vector<std::uint8_t> save(CVstPlugin& p, bool program) {
     void* data = nullptr;
@@ -31,7 +30,7 @@ std::vector<std::uint8_t> save(CVstPlugin& p, bool program) {
 struct Seeds {
     Seeds() {
         CSettingsFile::setPathOverride("/nonexistent/vornix-fuzz.INI");
-        CVstPlugin source(fuzzHost);
+        CVstPlugin source(quietHost);
         CPatternStore& store = source.getEngine().patterns;
         for (int n = 0; n < store.cellCount(); n += 3) {
             store.selectPattern(n);
@@ -40,7 +39,7 @@ struct Seeds {
         store.setName(1, 2, "fuzz");
         bank = save(source, false);
         program = save(source, true);
-        target = std::make_unique<CVstPlugin>(fuzzHost);
+        target = std::make_unique<CVstPlugin>(quietHost);
     }
     std::vector<std::uint8_t> bank, program;
     std::vector<std::uint8_t> before, beforeProgram;

@@ -3,18 +3,14 @@
 // A plug-in instance in-process with helpers to save and restore its state.
 #include "engine/engine.h"
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-inline vst2::iptr VX_VST_CALL stateTestHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr,
-                                            void*, float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 struct StateInstance {
-    StateInstance() : plugin(std::make_unique<CVstPlugin>(stateTestHost)) {}
+    StateInstance() : plugin(std::make_unique<CVstPlugin>(vxtest::quietHost)) {}
 
     std::vector<std::uint8_t> save(bool program = false) {
         void* data = nullptr;
