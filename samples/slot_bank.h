@@ -31,19 +31,20 @@ struct CBankSnapshot : CSnapshot {
 // then only requested, and idle() carries it out.
 class CSlotBank : public CListener, public CStoredItem, public CLoopPreview {
 public:
+    // Inputs 1 to 12 are the slot inputs, passed on under the same numbers.
     enum Input {
-        kPlayStop = 1,
-        kReverse = 2,
-        kRepeats = 3,
-        kTempoUp = 4,
-        kTempoDown = 5,
-        kLoad = 6,
-        kOriginal = 7,
-        kSetPosition = 8,
-        kSetTempo = 9,
-        kRefresh = 10,
-        kSyncOffset = 11,
-        kTempoWindow = 12,
+        kPlayStop = CSampleSlot::kPlayStop,
+        kReverse = CSampleSlot::kReverse,
+        kRepeats = CSampleSlot::kRepeats,
+        kTempoUp = CSampleSlot::kTempoUp,
+        kTempoDown = CSampleSlot::kTempoDown,
+        kLoad = CSampleSlot::kLoad,
+        kOriginal = CSampleSlot::kOriginal,
+        kSetPosition = CSampleSlot::kSetPosition,
+        kSetTempo = CSampleSlot::kSetTempo,
+        kRefresh = CSampleSlot::kRefresh,
+        kSyncOffset = CSampleSlot::kSyncOffset,
+        kTempoWindow = CSampleSlot::kTempoWindow,
         kSetButtonRing = 19,
         kSelect = 20,
     };
