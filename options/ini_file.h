@@ -18,14 +18,16 @@ public:
     // file whole. False on failure.
     bool save(const std::string& path) const;
 
+    // [any] The file's text in and out.
     void parse(const std::string& text);
     std::string text() const;
 
+    // [any]
     std::optional<std::string> get(const std::string& section, const std::string& key) const;
-    // The integer at the start of the value (optional sign, decimal digits);
+    // [any] The integer at the start of the value (optional sign, decimal digits);
     // nothing when the key is missing or does not start with a number.
     std::optional<long long> getInteger(const std::string& section, const std::string& key) const;
-    // Replaces the key's value in place, or adds the key (and its section)
+    // [any] Replaces the key's value in place, or adds the key (and its section)
     // at the end.
     void set(const std::string& section, const std::string& key, const std::string& value);
 
