@@ -30,6 +30,12 @@ public:
     float morphTarget() const { return target.load(std::memory_order_relaxed); }
     // [ui] Right button: the MIDI-learn gesture.
     void rightButtonDown(bool ctrlHeld) { learnGesture(*this, ctrlHeld); }
+    // [ui] Mouse gestures both kinds handle alike; a drag starts in the
+    // kind's own button-down.
+    void leftButtonUp() { dragging = false; }
+    void cancelDrag() { dragging = false; }
+    void doubleClick() { set(defaultVal); }
+    bool isDragging() const { return dragging; }
 
     // CStoredItem: the pattern store and the state walk. [any]
     void apply(CSnapshot* s) override;
@@ -55,6 +61,7 @@ protected:
 
     CLink out;
     float defaultVal = 0.0f;
+    bool dragging = false;
 
 private:
     std::atomic<bool> morphing{false};

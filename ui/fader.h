@@ -21,9 +21,6 @@ public:
     // Mouse, forwarded by the view (client coordinates). [ui]
     void leftButtonDown(int x, int y);
     void mouseMove(int x, int y);
-    void leftButtonUp() { dragging = false; }
-    void cancelDrag() { dragging = false; }
-    void doubleClick() { set(defaultVal); }
 
     // [any]
     int travel() const { return travelPixels; }
@@ -32,8 +29,6 @@ public:
     bool hasThumb() const { return thumbW > 0; }
     // [any] Top of the thumb: trunc((1 - value) x travel).
     int thumbTop() const;
-    // [ui]
-    bool isDragging() const { return dragging; }
     int grabOffset() const { return grab; }
 
 protected:
@@ -43,6 +38,5 @@ protected:
 private:
     int travelPixels = 1;
     int thumbW = 0, thumbH = 0;
-    bool dragging = false;
     int grab = 0;
 };

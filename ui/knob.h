@@ -25,14 +25,9 @@ public:
     // Mouse, forwarded by the view (client coordinates). [ui]
     void leftButtonDown(int x, int y);
     void mouseMove(int x, int y);
-    void leftButtonUp() { dragging = false; }
-    void cancelDrag() { dragging = false; }
-    void doubleClick() { set(defaultVal); }
 
     // [any] Strip frame shown, 0..99.
     int frame() const { return frameShown.load(std::memory_order_relaxed); }
-    // [ui]
-    bool isDragging() const { return dragging; }
     // [any]
     int steps() const { return stepCount; }
     // [any] trunc(v x 100) limited to 0..99 (set and morph), trunc(v x 99) (drag, record).
@@ -51,7 +46,6 @@ private:
 
     std::atomic<int> frameShown{0};
     int stepCount = 0;
-    bool dragging = false;
     int pressX = 0, pressY = 0;
     float startValue = 0.0f;
 };
