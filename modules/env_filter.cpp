@@ -1,14 +1,8 @@
 #include "modules/env_filter.h"
 
-#include <algorithm>
+#include "modules/selector.h"
 
-namespace {
-// Selector inputs: v >= 0 picks trunc((count - 1) v), a press (v < 0) steps on.
-std::int32_t select(float v, std::int32_t now, std::int32_t count) {
-    if (v < 0.0f) return now + 1 >= count || now < 0 ? 0 : now + 1;
-    return std::int32_t(float(count - 1) * std::min(v, 1.0f));
-}
-} // namespace
+#include <algorithm>
 
 CEnvFilter::CEnvFilter(const CEngineValues* engineValues)
     : CSvFilter(1.0f, 0.575f, kLowPass), values(engineValues) {}
@@ -24,7 +18,7 @@ float CEnvFilter::input(int n, float v) {
         wetPart = wetGain(mix, q);
         break;
     case kFilterType:
-        type = select(v, type, 3);
+        type = selectorIndex(v, type, 3);
         report = float(std::int32_t(type)) * 0.5f;
         break;
     case kRange:
@@ -34,7 +28,7 @@ float CEnvFilter::input(int n, float v) {
         offset = 0.5f * v;
         break;
     case kProfile:
-        profileIndex = select(v, profileIndex, 4);
+        profileIndex = selectorIndex(v, profileIndex, 4);
         report = float(std::int32_t(profileIndex)) * 0.33333334f;
         break;
     case kSustain:

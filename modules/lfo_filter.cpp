@@ -1,5 +1,6 @@
 #include "modules/lfo_filter.h"
 
+#include "modules/selector.h"
 #include "modules/sv_filter.h"
 
 #include <algorithm>
@@ -25,11 +26,6 @@ struct Tables {
 const Tables& tables() {
     static const Tables t;
     return t;
-}
-
-std::int32_t select(float v, std::int32_t now, std::int32_t count) {
-    if (v < 0.0f) return now + 1 >= count || now < 0 ? 0 : now + 1;
-    return std::int32_t(float(count - 1) * std::min(v, 1.0f));
 }
 
 float speedFor(float v) {
@@ -79,7 +75,7 @@ float CLfoFilter::input(int n, float v) {
         wet = CSvFilter::wetGain(v, q);
         break;
     case kOscillator: {
-        const std::int32_t o = select(v, osc, 5);
+        const std::int32_t o = selectorIndex(v, osc, 5);
         osc = o;
         if (o != kRandom) tableIndex = o;
         retimePending.store(true, std::memory_order_release);
@@ -102,7 +98,7 @@ float CLfoFilter::input(int n, float v) {
         retimePending.store(true, std::memory_order_release);
         break;
     case kFilterType:
-        type = select(v, type, 3);
+        type = selectorIndex(v, type, 3);
         report = float(std::int32_t(type)) * 0.5f;
         break;
     default:

@@ -1,6 +1,6 @@
 #include "modules/post_filter.h"
 
-#include <algorithm>
+#include "modules/selector.h"
 
 CPostFilter::CPostFilter(const CEngineValues* engineValues)
     : CSvFilter(2.0f, 0.575f, kLowPass), values(engineValues) {}
@@ -23,12 +23,7 @@ float CPostFilter::input(int n, float v) {
         wet = wetGain(mix, q);
         break;
     case kType:
-        if (v < 0.0f) {
-            const std::int32_t t = type;
-            type = t + 1 >= 3 || t < 0 ? 0 : t + 1;
-        } else {
-            type = std::int32_t(2.0f * std::min(v, 1.0f));
-        }
+        type = selectorIndex(v, type, 3);
         report = float(std::int32_t(type)) * 0.5f;
         break;
     case kCutoffReport:
