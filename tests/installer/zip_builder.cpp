@@ -1,20 +1,15 @@
 #include "zip_builder.h"
 
+#include "host/byte_order.h"
+
 #include <zlib.h>
 
 #include <stdexcept>
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    put16(b, v & 0xffff);
-    put16(b, v >> 16);
-}
+using byte_order::appendLE16;
+using byte_order::appendLE32;
 
 std::string deflateRaw(const std::string& in) {
     z_stream z{};
@@ -44,46 +39,46 @@ std::vector<std::uint8_t> buildZip(const std::vector<BuildEntry>& entries) {
         std::uint16_t method = e.method.value_or(e.deflate ? 8 : 0);
         std::uint32_t local = std::uint32_t(out.size());
 
-        put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, e.flags);
-        put16(out, method);
-        put32(out, 0); // time and date
-        put32(out, crc);
-        put32(out, std::uint32_t(packed.size()));
-        put32(out, size);
-        put16(out, std::uint32_t(e.name.size()));
-        put16(out, 0);
+        appendLE32(out, 0x04034b50);
+        appendLE16(out, 20);
+        appendLE16(out, e.flags);
+        appendLE16(out, method);
+        appendLE32(out, 0); // time and date
+        appendLE32(out, crc);
+        appendLE32(out, std::uint32_t(packed.size()));
+        appendLE32(out, size);
+        appendLE16(out, std::uint16_t(e.name.size()));
+        appendLE16(out, 0);
         out.insert(out.end(), e.name.begin(), e.name.end());
         out.insert(out.end(), packed.begin(), packed.end());
 
-        put32(directory, 0x02014b50);
-        put16(directory, 20);
-        put16(directory, 20);
-        put16(directory, e.flags);
-        put16(directory, method);
-        put32(directory, 0);
-        put32(directory, crc);
-        put32(directory, std::uint32_t(packed.size()));
-        put32(directory, size);
-        put16(directory, std::uint32_t(e.name.size()));
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put32(directory, 0);
-        put32(directory, local);
+        appendLE32(directory, 0x02014b50);
+        appendLE16(directory, 20);
+        appendLE16(directory, 20);
+        appendLE16(directory, e.flags);
+        appendLE16(directory, method);
+        appendLE32(directory, 0);
+        appendLE32(directory, crc);
+        appendLE32(directory, std::uint32_t(packed.size()));
+        appendLE32(directory, size);
+        appendLE16(directory, std::uint16_t(e.name.size()));
+        appendLE16(directory, 0);
+        appendLE16(directory, 0);
+        appendLE16(directory, 0);
+        appendLE16(directory, 0);
+        appendLE32(directory, 0);
+        appendLE32(directory, local);
         directory.insert(directory.end(), e.name.begin(), e.name.end());
     }
     std::uint32_t directoryOffset = std::uint32_t(out.size());
     out.insert(out.end(), directory.begin(), directory.end());
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, std::uint32_t(entries.size()));
-    put16(out, std::uint32_t(entries.size()));
-    put32(out, std::uint32_t(directory.size()));
-    put32(out, directoryOffset);
-    put16(out, 0);
+    appendLE32(out, 0x06054b50);
+    appendLE16(out, 0);
+    appendLE16(out, 0);
+    appendLE16(out, std::uint16_t(entries.size()));
+    appendLE16(out, std::uint16_t(entries.size()));
+    appendLE32(out, std::uint32_t(directory.size()));
+    appendLE32(out, directoryOffset);
+    appendLE16(out, 0);
     return out;
 }

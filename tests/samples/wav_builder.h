@@ -2,6 +2,8 @@
 
 // Small WAV files made in the test, and a private temporary folder for them.
 
+#include "host/byte_order.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,20 +17,16 @@ namespace wavtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void put16(Bytes& b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-inline void put32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
+using byte_order::appendLE16;
+using byte_order::appendLE32;
+
 inline void putId(Bytes& b, const char* id) {
     for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(id[i]));
 }
 // A chunk with its stored size (which may lie) and its body, padded to even.
 inline void putChunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t storedSize) {
     putId(b, id);
-    put32(b, storedSize);
+    appendLE32(b, storedSize);
     b.insert(b.end(), body.begin(), body.end());
     if (body.size() & 1) b.push_back(0);
 }
@@ -49,12 +47,12 @@ inline Bytes formatBody(const Format& f) {
     Bytes b;
     const std::uint16_t align =
         f.blockAlign >= 0 ? std::uint16_t(f.blockAlign) : std::uint16_t(f.channels * (f.bits / 8));
-    put16(b, f.tag);
-    put16(b, f.channels);
-    put32(b, f.rate);
-    put32(b, f.rate * align);
-    put16(b, align);
-    put16(b, f.bits);
+    appendLE16(b, f.tag);
+    appendLE16(b, f.channels);
+    appendLE32(b, f.rate);
+    appendLE32(b, f.rate * align);
+    appendLE16(b, align);
+    appendLE16(b, f.bits);
     for (std::uint32_t i = 0; i < f.extraFormatBytes; ++i) b.push_back(0);
     return b;
 }
@@ -63,7 +61,7 @@ inline Bytes formatBody(const Format& f) {
 inline Bytes riff(const Bytes& chunks, const char* form = "WAVE") {
     Bytes b;
     putId(b, "RIFF");
-    put32(b, std::uint32_t(chunks.size() + 4));
+    appendLE32(b, std::uint32_t(chunks.size() + 4));
     putId(b, form);
     b.insert(b.end(), chunks.begin(), chunks.end());
     return b;
@@ -78,7 +76,7 @@ inline Bytes wav(const Format& f, const Bytes& samples) {
 
 inline Bytes pcm16(const std::vector<std::int16_t>& v) {
     Bytes b;
-    for (std::int16_t s : v) put16(b, std::uint16_t(s));
+    for (std::int16_t s : v) appendLE16(b, std::uint16_t(s));
     return b;
 }
 
