@@ -10,6 +10,8 @@
 #include "host/validation_checks.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,12 @@ int run(const CCommandLine& c) {
     if (c.command == CCommandLine::kCompare) return runCompare(c.compareA, c.compareB, c.tolerance, stdout);
     // The plug-in shows its message boxes as text when it runs without a user.
     file_io::setEnvironment("VORNIX_HEADLESS", "1");
+    // Renders and checks start from the instrument's defaults, never from
+    // the options its user stored on this machine.
+    if (!std::getenv("VORNIX_SETTINGS_FILE"))
+        file_io::setEnvironment(
+            "VORNIX_SETTINGS_FILE",
+            (std::filesystem::temp_directory_path() / "vornix-host-defaults.INI").string().c_str());
     switch (c.command) {
     case CCommandLine::kInfo:
         return runInfo(c.plugin, stdout);
