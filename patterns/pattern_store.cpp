@@ -7,6 +7,10 @@
 CPatternStore::CPatternStore() = default;
 
 CPatternStore::~CPatternStore() {
+    releaseCells();
+}
+
+void CPatternStore::releaseCells() {
     for (auto& e : items)
         for (CSnapshot*& s : e.cells) {
             if (s) e.item->release(s);
@@ -202,11 +206,7 @@ void CPatternStore::endMorphLocked() {
 
 void CPatternStore::clearAll() {
     auto lock = exclusive();
-    for (auto& e : items)
-        for (CSnapshot*& s : e.cells) {
-            if (s) e.item->release(s);
-            s = nullptr;
-        }
+    releaseCells();
     setCurrent(0, 0);
 }
 

@@ -153,6 +153,8 @@ private:
     int currentCell() const { return cellIndex(currentX(), currentY()); }
     std::uint32_t now() const;
     void setCurrent(int x, int y);
+    // Every item gets its stored patterns back to free.
+    void releaseCells();
     void storeCurrentLocked();
     void recallLocked();
     bool selectLocked(int n);
