@@ -2,6 +2,8 @@
 // round trips, and blobs that do not fit.
 #include "tests/state/state_fixture.h"
 
+#include "platform/sys/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -190,6 +192,27 @@ TEST(SavedState, RandomBytesAreRefused) {
         for (auto& byte : junk) byte = std::uint8_t(gen());
         check.refuse(junk, round % 2 == 0, "random bytes");
     }
+}
+
+// Says 8 bytes, writes 4.
+class ShortWriter : public CStoredItem {
+public:
+    std::int32_t recordSize() override { return 8; }
+    void writeRecord(CRecordWriter& out) override { out.i32(7); }
+};
+
+TEST(SavedState, AWalkThatWritesAnotherAmountThanItsSizeIsReported) {
+    ShortWriter faulty;
+    StateInstance s;
+    const std::size_t good = s.save().size();
+    s.engine().patterns.addItem(&faulty);
+    vx::sys::clearRecordedMessages();
+    const auto blob = s.save();
+    EXPECT_EQ(blob.size(), good + 26 * 8) << "the size the walk computed";
+    const auto messages = vx::sys::recordedMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, "Data size error!");
+    EXPECT_EQ(messages.back().buttons, unsigned(vx::sys::kMbOk));
 }
 
 TEST(SavedState, ANullOrEmptyBlobIsRefused) {
