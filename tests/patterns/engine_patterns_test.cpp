@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "plugin/vst_plugin.h"
 #include "tests/midi/midi_events.h"
+#include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@
 
 namespace {
 
-vst2::iptr VX_VST_CALL quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
-                                 float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
+using vxtest::quietHost;
 
 class EnginePatterns : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The randomize button on a whole instance.
 #include "engine/engine.h"
 #include "plugin/vst_plugin.h"
+#include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@
 
 namespace {
 
-vst2::iptr VX_VST_CALL quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, vst2::iptr, void*,
-                                 float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
+using vxtest::quietHost;
 
 std::vector<std::uint8_t> bank(CVstPlugin& p) {
     void* data = nullptr;
