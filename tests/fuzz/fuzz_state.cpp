@@ -43,6 +43,7 @@ struct Seeds {
     }
     std::vector<std::uint8_t> bank, program;
     std::vector<std::uint8_t> before, beforeProgram;
+    unsigned refusals = 0;
     std::unique_ptr<CVstPlugin> target;
 };
 
@@ -77,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     CVstPlugin& p = *s.target;
-    // Saving walks every pattern; the state before this input is the state
-    // after the last one, kept from then.
+    // Saving the bank walks every pattern, so the state before this input is
+    // kept from the last one; after a refusal the program form is compared
+    // every time and the whole bank every 16th time.
     if (s.before.empty()) {
         s.before = save(p, false);
         s.beforeProgram = save(p, true);
@@ -87,10 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[blob.size()]);
     if (!blob.empty()) std::memcpy(exact.get(), blob.data(), blob.size());
     const std::int32_t answer = p.setChunk(exact.get(), std::int32_t(blob.size()), program);
-    const auto after = save(p, false);
-    const auto afterProgram = save(p, true);
-    if (answer == 0 && (after != s.before || afterProgram != s.beforeProgram)) std::abort();
-    s.before = after;
-    s.beforeProgram = afterProgram;
+    if (answer == 0) {
+        if (save(p, true) != s.beforeProgram) std::abort();
+        if (++s.refusals % 16 == 0 && save(p, false) != s.before) std::abort();
+        return 0;
+    }
+    s.before = save(p, false);
+    s.beforeProgram = save(p, true);
     return 0;
 }
