@@ -1,14 +1,11 @@
 #include "samples/riff_reader.h"
 
 #include "platform/sys/file_io.h"
+#include "samples/little_endian.h"
 
 #include <cstring>
 
 namespace {
-std::uint32_t le32(const unsigned char* b) {
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-}
 bool isList(const char* id) {
     return std::strcmp(id, "RIFF") == 0 || std::strcmp(id, "LIST") == 0;
 }

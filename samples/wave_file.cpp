@@ -1,19 +1,13 @@
 #include "samples/wave_file.h"
 
+#include "samples/little_endian.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
 
 namespace {
 constexpr std::uint32_t kFormatFieldBytes = 16;
-
-std::uint16_t le16(const unsigned char* b) {
-    return std::uint16_t(b[0] | b[1] << 8);
-}
-std::uint32_t le32(const unsigned char* b) {
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-}
 } // namespace
 
 bool CWaveFile::open(const std::string& path) {
