@@ -6,10 +6,10 @@
 #include "engine/engine_midi.h"
 #include "engine/engine_modules.h"
 #include "engine/engine_values.h"
-#include "engine/midi_learn_map.h"
-#include "engine/module_id.h"
 #include "engine/host_link.h"
 #include "engine/meter_feed.h"
+#include "engine/midi_learn_map.h"
+#include "engine/module_id.h"
 #include "engine/random.h"
 #include "modules/sequencer.h"
 #include "patterns/pattern_store.h"
@@ -77,8 +77,11 @@ public:
     bool checkStateHeader(CRecordReader& in) const;
     void readStateHeader(CRecordReader& in);
 
-    // [ui] The randomize button: new values for every flagged item.
+    // [any] The randomize button (a learned controller presses it on the
+    // audio thread): new values for every flagged item. It never waits for
+    // the pattern store; when the store is busy the next control tick runs it.
     void randomize();
+    std::atomic<bool> randomizePending{false};
 
     // [ui] The stored options of the settings file, at instance start.
     void readStoredOptions();

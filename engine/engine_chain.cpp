@@ -78,8 +78,9 @@ void CEngine::controlTick(CBlockContext& c, bool fullChain) {
     modules.envFilterRight.controlUpdate();
     // 8. The curve sets the post filters' cutoff for this point of the loop.
     modules.postFilterCurve.input(CPostFilterCurve::kEvaluate, p);
-    // 9. The pattern morph.
+    // 9. The pattern morph, and a randomize that found the store busy.
     patterns.tick();
+    if (randomizePending.load(std::memory_order_relaxed)) randomize();
     // 10. The beat lamps.
     loops.beatLamps.input(CBeatLampDriver::kPosition, a);
 }

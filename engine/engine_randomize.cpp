@@ -4,7 +4,12 @@
 
 void CEngine::randomize() {
     // Held for the whole pass so that no recall or glide runs in between.
-    auto lock = patterns.exclusive();
+    auto lock = patterns.tryExclusive();
+    if (!lock.owns_lock()) {
+        randomizePending.store(true, std::memory_order_relaxed);
+        return;
+    }
+    randomizePending.store(false, std::memory_order_relaxed);
     patterns.endMorph();
     CRandomizer::run(randomizeFlags, random,
                      [this](int index, float value) { applyRandomValue(index, value); });

@@ -1,10 +1,13 @@
 // The randomize button on a whole instance.
+#include "engine/block_context.h"
 #include "engine/engine.h"
 #include "plugin/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +54,29 @@ TEST(EngineRandomize, ARunningMorphEndsFirst) {
     engine.randomizeFlags.fill(false);
     engine.input(CEngine::kRandomize, 0.0f);
     EXPECT_EQ(engine.patterns.morphTicksLeft(), 0);
+}
+
+TEST(EngineRandomize, ABusyStoreLeavesTheRandomizeToTheNextControlTick) {
+    CVstPlugin plugin(quietHost);
+    CEngine& engine = plugin.getEngine();
+    engine.randomizeFlags.fill(true);
+    std::atomic<bool> held{false}, done{false};
+    std::thread ui([&] {
+        auto lock = engine.patterns.exclusive();
+        held = true;
+        while (!done) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    const float before = engine.controls.synthDecayKnob.get();
+    engine.input(CEngine::kRandomize, 0.0f);
+    EXPECT_TRUE(engine.randomizePending.load()) << "the caller did not wait";
+    EXPECT_EQ(engine.controls.synthDecayKnob.get(), before);
+    done = true;
+    ui.join();
+    CBlockContext context;
+    engine.controlTick(context, false);
+    EXPECT_FALSE(engine.randomizePending.load());
+    EXPECT_NE(engine.controls.synthDecayKnob.get(), before);
 }
 
 } // namespace
