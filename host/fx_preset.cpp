@@ -2,6 +2,7 @@
 
 #include "host/byte_order.h"
 #include "host/host_error.h"
+#include "host/plugin_instance.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,15 +78,8 @@ std::vector<std::uint8_t> CFxPreset::encode() const {
 
 void CFxPreset::checkPlugin(std::int32_t uniqueID) const {
     if (fxId == uniqueID) return;
-    auto chars = [](std::int32_t id) {
-        std::string s(4, '.');
-        for (int i = 0; i < 4; ++i) {
-            const auto c = static_cast<unsigned char>(std::uint32_t(id) >> (24 - 8 * i));
-            if (c >= 0x20 && c < 0x7F) s[std::size_t(i)] = char(c);
-        }
-        return s;
-    };
-    throw CHostError("preset is for plug-in '" + chars(fxId) + "', not '" + chars(uniqueID) + "'");
+    throw CHostError("preset is for plug-in '" + fourCharacters(fxId) + "', not '" +
+                     fourCharacters(uniqueID) + "'");
 }
 
 bool fxFileIsBank(const std::string& path) {
