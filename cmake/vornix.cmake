@@ -30,6 +30,11 @@ endif()
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=${VX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${VX_SANITIZE})
+  # GCC's flow analysis reports uninitialised reads inside the standard
+  # library that the sanitizer instrumentation itself makes up.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # Fuzz builds: every object is instrumented for libFuzzer and checked by the
