@@ -2,8 +2,8 @@
 
 #include "engine/block_context.h"
 #include "engine/host_link.h"
-#include "plugin/midi_input.h"
 #include "platform/vst2/audio_effect.h"
+#include "plugin/midi_input.h"
 
 #include <atomic>
 #include <memory>
