@@ -57,3 +57,8 @@ void CEngine::reportParameterChange(std::int32_t index, float value) {
     plugin->setParameterAutomated(index, value);
     plugin->setAcceptParameters(true);
 }
+
+void CEngine::editorIdle() {
+    patterns.idle();
+    loops.bank.idle();
+}

@@ -68,6 +68,10 @@ public:
     CListener* moduleListener(ModuleId id);
     CLinkSet* moduleLinks(ModuleId id);
 
+    // [ui] The editor's periodic call: the pattern store and the slot bank
+    // carry out what waits for the user-interface thread.
+    void editorIdle();
+
     // [ui] Re-sends every control's value to its module, without reporting.
     void refreshAll();
 

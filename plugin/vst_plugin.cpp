@@ -30,7 +30,7 @@ vst2::AEffect* CVstPlugin::createInstance(vst2::HostCallback host) {
 CVstPlugin::CVstPlugin(vst2::HostCallback host) : vst2::AudioEffectX(host, kPrograms, kParameters) {
     engine = std::make_unique<CEngine>(this);
     midiInput.bind(&engine->midiTargets);
-    vstEditor = new CVstEditor(this);
+    vstEditor = new CVstEditor(this, engine.get());
     if (host) {
         setNumInputs(0);
         setNumOutputs(2);

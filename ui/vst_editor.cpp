@@ -1,6 +1,9 @@
 #include "ui/vst_editor.h"
 
-CVstEditor::CVstEditor(vst2::AudioEffect* owner) : vst2::AEffEditor(owner) {
+#include "engine/engine.h"
+
+CVstEditor::CVstEditor(vst2::AudioEffect* owner, CEngine* instrument)
+    : vst2::AEffEditor(owner), engine(instrument) {
     rect = {0, 0, kPanelHeight, kPanelWidth};
     owner->setEditor(this);
 }
@@ -8,4 +11,8 @@ CVstEditor::CVstEditor(vst2::AudioEffect* owner) : vst2::AEffEditor(owner) {
 bool CVstEditor::getRect(vst2::ERect** out) {
     *out = &rect;
     return true;
+}
+
+void CVstEditor::idle() {
+    if (engine) engine->editorIdle();
 }

@@ -80,3 +80,26 @@ TEST(ControlTick, RunsEvery258SamplesAcrossBlocks) {
 }
 
 } // namespace
+
+namespace {
+
+// A host that stops processing mid-morph still calls the editor's idle;
+// that call finishes the morph.
+TEST(PluginEditor, HostIdleEndsAMorphAStoppedHostLeftHalfWay) {
+    CVstPlugin plugin(vxtest::quietHost);
+    CEngine& engine = plugin.getEngine();
+    std::uint32_t now = 1000;
+    engine.patterns.setClock([&now] { return now; });
+    plugin.setParameter(2, 0.9f);
+    engine.patterns.selectPattern(4); // never stored: glides to the defaults
+    engine.patterns.tick();
+    ASSERT_GT(engine.patterns.morphTicksLeft(), 0);
+    plugin.dispatcher(vst2::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_GT(engine.patterns.morphTicksLeft(), 0) << "the host has not stalled yet";
+    now += 2001;
+    plugin.dispatcher(vst2::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(engine.patterns.morphTicksLeft(), 0);
+    EXPECT_FLOAT_EQ(plugin.getParameter(2), 0.5f);
+}
+
+} // namespace
