@@ -14,6 +14,7 @@
 #include "modules/sequencer.h"
 #include "patterns/pattern_store.h"
 #include "ui/control_owner.h"
+#include "ui/info_panel.h"
 #include "ui/redraw_queue.h"
 #include "ui/roles/listener.h"
 #include "ui/roles/record_io.h"
@@ -111,6 +112,7 @@ public:
     CAudioHandshake handshake;
     CRandom random;
     CMeterFeed meter;
+    CInfoPanel infoPanel;
     CEngineLoops loops;
     // Notes over the run of the current loop; placed by MIDI, read by the synth.
     CSequencer sequencer{random, overwriteMode};

@@ -24,6 +24,7 @@ void CEngineLoops::wire(CEngine& engine) {
     // The delay passes the tempo on to the LFO filter and the tempo display.
     sinks.tempoSink = &engine.modules.pingPongDelay;
     sinks.syncOffsetParameter.connect(&syncOffsetReport, 1);
+    sinks.infoText = [panel = &engine.infoPanel](const std::string& line) { panel->setText(line); };
     bank.wire(context, sinks);
     // The spare slot has no display and reports nowhere.
     spare.wire(context);

@@ -103,3 +103,17 @@ TEST(PluginEditor, HostIdleEndsAMorphAStoppedHostLeftHalfWay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PluginInfoLine, ALoadedLoopIsAnnouncedOnTheInfoLine) {
+    CVstPlugin plugin(vxtest::quietHost);
+    CEngine& engine = plugin.getEngine();
+    EXPECT_EQ(engine.infoPanel.text(), "");
+    ASSERT_TRUE(engine.loops.bank.slot(1).loadLoop(VX_SOURCE_DIR "/examples/demo_loop.wav", "demo_loop.wav"));
+    plugin.setParameter(51, 1.0f / 9.0f);
+    engine.editorIdle();
+    EXPECT_EQ(engine.infoPanel.text(), "Playing: demo_loop.wav, 4 beats at 120.00 bpm.");
+}
+
+} // namespace
