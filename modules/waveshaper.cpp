@@ -2,11 +2,14 @@
 
 CWaveshaper::CWaveshaper() : table(new std::atomic<float>[kTableSize]) {
     for (int i = 0; i < kTableSize; ++i) table[std::size_t(i)].store(0.0f, std::memory_order_relaxed);
+    for (int s = 0; s <= kKnots; ++s) buildSegment(s);
 }
 
 float CWaveshaper::input(int n, float v) {
     if (n < kWavetable1 || n > kWavetable5) return 0.0f;
-    knots[std::size_t(n - 1)].store(v, std::memory_order_relaxed);
+    // Pattern walks apply the same value again and again; the table already
+    // holds it (it is built whole at construction).
+    if (knots[std::size_t(n - 1)].exchange(v, std::memory_order_relaxed) == v) return 0.0f;
     buildSegment(n - 1);
     buildSegment(n);
     return 0.0f;

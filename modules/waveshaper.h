@@ -21,7 +21,8 @@ public:
     CWaveshaper(const CWaveshaper&) = delete;
     CWaveshaper& operator=(const CWaveshaper&) = delete;
 
-    // [any] Input k stores knot value k and rebuilds the two segments at it.
+    // [any] Input k stores knot value k and rebuilds the two segments at it
+    // when the value changed.
     float input(int n, float v) override;
 
     // [audio] The curve at t (-1..1); values outside are held at the ends.
