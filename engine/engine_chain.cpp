@@ -41,7 +41,7 @@ bool CEngine::noteDown() const {
 void CEngine::controlTick(CBlockContext& c, bool fullChain) {
     // 1. The clocks of this tick: the run fraction and its audible form.
     CSampleSlot* loop = c.currentLoop;
-    [[maybe_unused]] const float p = loop ? loop->positionFraction() : 0.0f;
+    const float p = loop ? loop->positionFraction() : 0.0f;
     const float a = loop ? loop->audiblePositionFraction() : 0.0f;
     const bool preview = loops.bank.previewActive();
     // 2. Full chain only: the loops mixed until the next tick.
@@ -129,14 +129,13 @@ void CEngine::chainSample(CBlockContext& c, const CChainBlock& b, float& outL, f
         outR = mixR;
         return;
     }
-    float l = mixL, r = mixR;
     CEngineModules& m = modules;
     // 6. The envelope followers hear the dry loop.
     m.envFilterLeft.feed(mixL);
     m.envFilterRight.feed(mixR);
     // 7. The synth channels.
-    l = m.synthLeft.step(mixL);
-    r = m.synthRight.step(mixR);
+    float l = m.synthLeft.step(mixL);
+    float r = m.synthRight.step(mixR);
     // 8. The enveloped and LFO filters, in series or side by side.
     if (b.series) {
         l = m.envFilterLeft.process(l);
