@@ -1,0 +1,55 @@
+#pragma once
+
+// The "window" a headless host passes to effEditOpen instead of a native
+// handle. Plain C layout, shared by vornix-host and the plug-in's headless
+// backend, so the two meet only through the binary interface. The host owns
+// the record and its pixel buffer for as long as the editor is open.
+#include <cstdint>
+
+namespace vx::gui {
+
+struct VxHeadlessEvent {
+    std::int32_t type;   // VxHeadlessEventType
+    std::int32_t x, y;   // frame coordinates
+    std::uint32_t flags; // MouseFlags of platform/gui/view.h
+    std::int32_t key;    // Key of platform/gui/view.h for key events
+};
+
+enum VxHeadlessEventType : std::int32_t {
+    kVxLeftDown = 1,
+    kVxLeftUp,
+    kVxRightDown,
+    kVxRightUp,
+    kVxMouseMove,
+    kVxKeyDown,
+    kVxCancelMode,
+};
+
+struct VxHeadlessParent {
+    static constexpr std::uint32_t kMagic = 0x50485856; // "VXHP" little-endian
+    static constexpr std::uint32_t kVersion = 1;
+    static constexpr int kMaxEvents = 64;
+
+    std::uint32_t magic;
+    std::uint32_t version;
+    // Pixel buffer of capacity width x height (0x00RRGGBB, rows top to
+    // bottom); the plug-in copies its frame there whenever it presents,
+    // clipped to the capacity, and records the size it presented.
+    std::int32_t width, height;
+    std::uint32_t* pixels;
+    std::int32_t frameWidth, frameHeight;
+    std::uint32_t presents;
+    // When useHostClock is set the plug-in's timers run on clockMs, which
+    // the host advances, instead of the system clock.
+    std::uint32_t useHostClock;
+    std::uint32_t clockMs;
+    // The host sets closed when its window goes away (the editor tree is
+    // then destroyed without effEditClose, as a real host window may be).
+    std::uint32_t closed;
+    // Input the plug-in takes at its next idle: it handles events[0..count)
+    // and sets count to 0.
+    std::int32_t eventCount;
+    VxHeadlessEvent events[kMaxEvents];
+};
+
+} // namespace vx::gui
