@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "  vornix-host info PLUGIN\n"
     "  vornix-host render PLUGIN -o OUT.wav [options]\n"
     "  vornix-host validate PLUGIN\n"
+    "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
     "render options:\n"
     "  --tempo BPM              host tempo (default 120)\n"
@@ -28,7 +29,11 @@ constexpr const char* kUsage =
     "  --state FILE.fxb|.fxp    load a chunk bank or program before rendering\n"
     "  --save-state FILE        save the state after rendering (.fxb bank, .fxp program)\n"
     "  --loop SLOT=FILE.wav     Vornix only: load a loop into slot 0..9 through the bank state; repeatable\n"
-    "  --transport playing|stopped|none   host transport (default playing)\n";
+    "  --transport playing|stopped|none   host transport (default playing)\n"
+    "screenshot options:\n"
+    "  -o PANEL.png             the picture of the editor panel\n"
+    "  --state, --loop          as for render, applied before the editor opens\n"
+    "  --splash                 the picture of the first opening's splash instead of the panel\n";
 
 std::string shortNumber(double v) {
     char text[32];
@@ -130,6 +135,23 @@ void parseRender(CCommandLine& c, CArgs& a) {
     if (c.bars && c.seconds) throw CUsageError("give --bars or --seconds, not both");
 }
 
+void parseScreenshot(CCommandLine& c, CArgs& a) {
+    while (!a.done()) {
+        const std::string option = a.next();
+        if (option == "-o" || option == "--output")
+            c.output = a.value(option);
+        else if (option == "--state")
+            c.stateFile = a.value(option);
+        else if (option == "--loop")
+            c.loops.push_back(vornix_loops::parseAssignment(a.value(option)));
+        else if (option == "--splash")
+            c.splash = true;
+        else
+            throw CUsageError("unknown screenshot option '" + option + "'");
+    }
+    if (c.output.empty()) throw CUsageError("screenshot needs -o PANEL.png");
+}
+
 } // namespace
 
 const char* usageText() {
@@ -166,6 +188,8 @@ CCommandLine CCommandLine::parse(const std::vector<std::string>& args) {
         c.command = kRender;
     else if (command == "validate")
         c.command = kValidate;
+    else if (command == "screenshot")
+        c.command = kScreenshot;
     else
         throw CUsageError("unknown command '" + command + "'");
     if (rest.empty() || rest[0].empty() || rest[0][0] == '-')
@@ -175,6 +199,8 @@ CCommandLine CCommandLine::parse(const std::vector<std::string>& args) {
     a.next();
     if (c.command == kRender) {
         parseRender(c, a);
+    } else if (c.command == kScreenshot) {
+        parseScreenshot(c, a);
     } else if (!a.done()) {
         throw CUsageError(command + " takes only the PLUGIN path, not '" + a.next() + "'");
     }

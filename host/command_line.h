@@ -12,7 +12,7 @@
 // The parsed command line of vornix-host. parse throws CUsageError with a
 // one-line reason for anything it cannot accept.
 struct CCommandLine {
-    enum Command { kHelp, kInfo, kRender, kValidate, kCompare };
+    enum Command { kHelp, kInfo, kRender, kValidate, kCompare, kScreenshot };
 
     Command command = kHelp;
     std::string plugin;
@@ -32,6 +32,9 @@ struct CCommandLine {
     // --loop SLOT=FILE: loops placed into the Vornix bank state.
     std::vector<std::pair<int, std::string>> loops;
     CHostTransport::Mode transport = CHostTransport::kPlaying;
+
+    // screenshot (-o, --state and --loop as for render)
+    bool splash = false;
 
     // compare
     std::string compareA;

@@ -7,6 +7,7 @@
 #include "host/info_command.h"
 #include "host/plugin_library.h"
 #include "host/render_command.h"
+#include "host/screenshot_command.h"
 #include "host/validation_checks.h"
 
 #include <cstdio>
@@ -58,6 +59,8 @@ int run(const CCommandLine& c) {
         return runInfo(c.plugin, stdout);
     case CCommandLine::kRender:
         return runRender(c);
+    case CCommandLine::kScreenshot:
+        return runScreenshot(c);
     case CCommandLine::kValidate: {
         CPluginLibrary library(c.plugin);
         return runValidation(library.entry(), validationChecks(), stdout) == 0 ? 0 : 1;

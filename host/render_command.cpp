@@ -8,6 +8,7 @@
 #include "host/midi_schedule.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
+#include "host/state_file.h"
 #include "host/vornix_loops.h"
 #include "host/wav_writer.h"
 
@@ -27,28 +28,6 @@ std::vector<CMidiFile::TimedEvent> loadMidi(const CCommandLine& c) {
     } catch (const CHostError& e) {
         throw CHostError("'" + c.midiFile + "': " + e.what());
     }
-}
-
-std::unique_ptr<CFxPreset> loadState(const CCommandLine& c) {
-    if (c.stateFile.empty()) return nullptr;
-    const auto bytes = file_io::readFile(c.stateFile, kMaxInputFile);
-    try {
-        return std::make_unique<CFxPreset>(CFxPreset::parse(bytes));
-    } catch (const CHostError& e) {
-        throw CHostError("'" + c.stateFile + "': " + e.what());
-    }
-}
-
-void applyState(CPluginInstance& plugin, const CFxPreset& preset, const std::string& path) {
-    const vst2::AEffect& e = plugin.effect();
-    try {
-        preset.checkPlugin(e.uniqueID);
-    } catch (const CHostError& error) {
-        throw CHostError("'" + path + "': " + error.what());
-    }
-    if (!(e.flags & vst2::effFlagsProgramChunks))
-        throw CHostError("the plug-in does not keep its state as chunks; '" + path + "' cannot be applied");
-    plugin.setChunk(preset.chunk, !preset.bank);
 }
 
 void saveState(CPluginInstance& plugin, const std::string& path) {
@@ -71,7 +50,7 @@ void saveState(CPluginInstance& plugin, const std::string& path) {
 int runRender(const CCommandLine& c) {
     // Inputs are read and checked before the plug-in is touched.
     CMidiSchedule schedule(loadMidi(c));
-    const std::unique_ptr<CFxPreset> state = loadState(c);
+    const std::unique_ptr<CFxPreset> state = state_file::load(c.stateFile);
     const std::uint64_t total = c.renderFrames();
 
     CPluginLibrary library(c.plugin);
@@ -86,7 +65,7 @@ int runRender(const CCommandLine& c) {
 
     plugin.setSampleRate(double(c.sampleRate));
     plugin.setBlockSize(c.blockSize);
-    if (state) applyState(plugin, *state, c.stateFile);
+    if (state) state_file::apply(plugin, *state, c.stateFile);
     vornix_loops::placeLoops(plugin, c.loops);
     for (const auto& [index, value] : c.parameters) {
         if (index >= plugin.numParams())

@@ -44,6 +44,10 @@ CVstPlugin::CVstPlugin(vst2::HostCallback host) : vst2::AudioEffectX(host, kProg
 }
 
 CVstPlugin::~CVstPlugin() {
+    // The editor's windows point into the engine: they go first.
+    setEditor(nullptr);
+    delete vstEditor;
+    vstEditor = nullptr;
     engine.reset();
 }
 

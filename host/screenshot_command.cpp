@@ -1,0 +1,69 @@
+#include "host/screenshot_command.h"
+
+#include "host/host_callback.h"
+#include "host/host_error.h"
+#include "host/plugin_instance.h"
+#include "host/plugin_library.h"
+#include "host/png_writer.h"
+#include "host/state_file.h"
+#include "host/vornix_loops.h"
+#include "platform/gui/headless_parent.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxWidth = 4096;
+constexpr int kMaxHeight = 4096;
+// Idle calls 20 ms apart for this long get any editor past a splash.
+constexpr std::uint32_t kRunInMs = 3000;
+constexpr std::uint32_t kIdleStepMs = 20;
+
+} // namespace
+
+int runScreenshot(const CCommandLine& c) {
+    const std::unique_ptr<CFxPreset> state = state_file::load(c.stateFile);
+    CPluginLibrary library(c.plugin);
+    CHostState host;
+    CPluginInstance plugin(library, host);
+    if (!(plugin.effect().flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");
+    plugin.setSampleRate(44100.0);
+    plugin.setBlockSize(512);
+    if (state) state_file::apply(plugin, *state, c.stateFile);
+    vornix_loops::placeLoops(plugin, c.loops);
+
+    vst2::ERect* r = nullptr;
+    plugin.dispatch(vst2::effEditGetRect, 0, 0, &r);
+    const int width = r ? r->right - r->left : 0;
+    const int height = r ? r->bottom - r->top : 0;
+    if (width <= 0 || height <= 0 || width > kMaxWidth || height > kMaxHeight)
+        throw CHostError("the plug-in's editor gives no usable size");
+
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);
+    auto parent = std::make_unique<vx::gui::VxHeadlessParent>();
+    parent->magic = vx::gui::VxHeadlessParent::kMagic;
+    parent->version = vx::gui::VxHeadlessParent::kVersion;
+    parent->width = width;
+    parent->height = height;
+    parent->pixels = pixels.data();
+    parent->useHostClock = 1;
+    parent->clockMs = 1000;
+    if (plugin.dispatch(vst2::effEditOpen, 0, 0, parent.get()) == 0)
+        throw CHostError("the plug-in's editor did not open in a headless window");
+    plugin.dispatch(vst2::effEditIdle);
+    if (!c.splash) {
+        for (std::uint32_t t = 0; t < kRunInMs; t += kIdleStepMs) {
+            parent->clockMs += kIdleStepMs;
+            plugin.dispatch(vst2::effEditIdle);
+        }
+    }
+    const int shownWidth = parent->frameWidth;
+    const int shownHeight = parent->frameHeight;
+    const std::uint32_t presents = parent->presents;
+    plugin.dispatch(vst2::effEditClose);
+    if (presents == 0 || shownWidth <= 0 || shownHeight <= 0)
+        throw CHostError("the plug-in's editor showed nothing");
+    png_writer::write(c.output, pixels.data(), width, shownWidth, shownHeight);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/views/control_view.h"
+#include "ui/views/info_panel_view.h"
+#include "ui/views/panel_painter.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CEngine;
+class CControl;
+
+// The windows of every shown panel control and display of one engine,
+// built on the editor surface each time the editor builds its panel.
+class CPanelWindows {
+public:
+    // [ui] Every control of the wiring table that is shown, then the info line.
+    void build(vx::gui::CView& surface, CEngine& engine);
+    // [ui] Destroys the windows (the control objects keep their values).
+    void destroy();
+    bool built() const { return !views.empty(); }
+    // [ui] The window of a control, nullptr when it has none.
+    CControlView* viewOf(const CControl& control) const;
+    // [ui] Once per editor idle: what changes without the redraw queue.
+    void follow();
+    const CPanelPainter& painter() const { return panel; }
+    std::size_t count() const { return views.size(); }
+
+private:
+    CPanelPainter panel;
+    std::vector<std::unique_ptr<CControlView>> views;
+    std::unordered_map<const CControl*, CControlView*> byControl;
+    std::unique_ptr<CInfoPanelView> infoLine;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/gui/scroll_view.h"
+
+class CEngine;
+class CPanelPainter;
+
+// The editor surface: a scrolling view that paints the splash or the panel
+// picture; every control window is its child.
+class vScrollBkgrnd : public vx::gui::CScrollView {
+public:
+    static constexpr int kSplashBitmap = 3076;
+    static constexpr int kBuildTimer = 5;
+    static constexpr int kSplashMilliseconds = 2000;
+    static constexpr vx::gui::CColour kSplashBackground = vx::gui::rgb(0, 28, 59);
+
+    vScrollBkgrnd(CEngine& engine, const CPanelPainter& painter) : owner(engine), panel(painter) {}
+
+    // [ui] Called when timer 5 fires: the editor builds the controls.
+    void setBuildHandler(void (*handler)(void*), void* context) {
+        onBuild = handler;
+        buildContext = context;
+    }
+    // [ui] Whether the panel (not the splash) is shown.
+    void setShowsPanel(bool panelShown);
+    bool showsPanel() const { return panelShown; }
+    bool ready = false;
+
+    void initialUpdate();
+    void onSize(int width, int height) override;
+    void onTimer(int timerId) override;
+    bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
+    void onDraw(vx::gui::CDrawContext& dc) override;
+
+private:
+    void drawSplash(vx::gui::CDrawContext& dc);
+
+    CEngine& owner;
+    const CPanelPainter& panel;
+    bool panelShown = false;
+    void (*onBuild)(void*) = nullptr;
+    void* buildContext = nullptr;
+};
