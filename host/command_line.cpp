@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
+    "  vornix-host compare A.png B.png [--tolerance X]   X: largest channel difference, of full scale\n"
     "render options:\n"
     "  --tempo BPM              host tempo (default 120)\n"
     "  --bars N | --seconds S   length, 4 beats a bar (default 4 bars)\n"

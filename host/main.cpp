@@ -5,6 +5,7 @@
 #include "host/file_io.h"
 #include "host/host_error.h"
 #include "host/info_command.h"
+#include "host/picture_compare.h"
 #include "host/plugin_library.h"
 #include "host/render_command.h"
 #include "host/screenshot_command.h"
@@ -45,7 +46,11 @@ int run(const CCommandLine& c) {
         std::fputs(usageText(), stdout);
         return 0;
     }
-    if (c.command == CCommandLine::kCompare) return runCompare(c.compareA, c.compareB, c.tolerance, stdout);
+    if (c.command == CCommandLine::kCompare) {
+        if (isPicturePath(c.compareA) && isPicturePath(c.compareB))
+            return runComparePictures(c.compareA, c.compareB, c.tolerance, stdout);
+        return runCompare(c.compareA, c.compareB, c.tolerance, stdout);
+    }
     // The plug-in shows its message boxes as text when it runs without a user.
     file_io::setEnvironment("VORNIX_HEADLESS", "1");
     // Renders and checks start from the instrument's defaults, never from

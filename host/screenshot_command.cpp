@@ -4,7 +4,7 @@
 #include "host/host_error.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
-#include "host/png_writer.h"
+#include "host/png_file.h"
 #include "host/state_file.h"
 #include "host/vornix_loops.h"
 #include "platform/gui/headless_parent.h"
@@ -64,6 +64,6 @@ int runScreenshot(const CCommandLine& c) {
     plugin.dispatch(vst2::effEditClose);
     if (presents == 0 || shownWidth <= 0 || shownHeight <= 0)
         throw CHostError("the plug-in's editor showed nothing");
-    png_writer::write(c.output, pixels.data(), width, shownWidth, shownHeight);
+    png_file::write(c.output, pixels.data(), width, shownWidth, shownHeight);
     return 0;
 }

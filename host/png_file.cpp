@@ -1,4 +1,4 @@
-#include "host/png_writer.h"
+#include "host/png_file.h"
 
 #include "host/file_io.h"
 #include "host/host_error.h"
@@ -16,9 +16,14 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-namespace png_writer {
+namespace png_file {
 
 namespace {
 void append(void* context, void* data, int size) {
@@ -45,4 +50,21 @@ void write(const std::string& path, const std::uint32_t* pixels, int stride, int
     file_io::writeFile(path, png);
 }
 
-} // namespace png_writer
+CPicture read(const std::string& path) {
+    constexpr std::size_t kMaxPng = std::size_t(64) << 20;
+    const auto bytes = file_io::readFile(path, kMaxPng);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgb = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
+    if (!rgb) throw CHostError("'" + path + "' is not a PNG picture");
+    CPicture p;
+    p.width = w;
+    p.height = h;
+    p.pixels.resize(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] =
+            (std::uint32_t(rgb[3 * i]) << 16) | (std::uint32_t(rgb[3 * i + 1]) << 8) | rgb[3 * i + 2];
+    stbi_image_free(rgb);
+    return p;
+}
+
+} // namespace png_file
