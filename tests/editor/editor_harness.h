@@ -1,0 +1,78 @@
+#pragma once
+
+// An instance with its editor open in a headless parent on a clock the test
+// moves, as vornix-host screenshot drives it, but in-process.
+#include "engine/engine.h"
+#include "platform/gui/headless_parent.h"
+#include "plugin/vst_plugin.h"
+#include "ui/vst_editor.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vxtest {
+
+// Sizes the instances asked their host for, in order.
+inline std::vector<std::pair<int, int>> sizeRequests;
+
+inline vst2::iptr VX_VST_CALL sizingHost(vst2::AEffect*, std::int32_t opcode, std::int32_t index,
+                                         vst2::iptr value, void*, float) {
+    if (opcode == vst2::audioMasterVersion) return 2400;
+    if (opcode == vst2::audioMasterSizeWindow) {
+        sizeRequests.emplace_back(index, int(value));
+        return 1;
+    }
+    return 0;
+}
+
+class CEditorHarness {
+public:
+    static constexpr int kWidth = 784, kHeight = 546;
+
+    CEditorHarness() : plugin(std::make_unique<CVstPlugin>(sizingHost)) {
+        parent.magic = vx::gui::VxHeadlessParent::kMagic;
+        parent.version = vx::gui::VxHeadlessParent::kVersion;
+        parent.width = kWidth;
+        parent.height = kHeight;
+        parent.pixels = pixels.data();
+        parent.useHostClock = 1;
+        parent.clockMs = 5000;
+    }
+
+    CEngine& engine() { return plugin->getEngine(); }
+    CVstEditor& editor() { return *static_cast<CVstEditor*>(plugin->getEditor()); }
+    vst2::iptr dispatch(std::int32_t opcode, std::int32_t index = 0, vst2::iptr value = 0, void* ptr = nullptr) {
+        return plugin->dispatcher(opcode, index, value, ptr, 0.0f);
+    }
+    bool open() { return dispatch(vst2::effEditOpen, 0, 0, &parent) == 1; }
+    void close() { dispatch(vst2::effEditClose); }
+    // One idle call after the clock moved on by ms.
+    void idle(std::uint32_t ms = 0) {
+        parent.clockMs += ms;
+        dispatch(vst2::effEditIdle);
+    }
+    // Idle calls 20 ms apart for ms: timers, flushes and repaints all run.
+    void run(std::uint32_t ms) {
+        for (std::uint32_t t = 0; t < ms; t += 20) idle(20);
+    }
+    // Opens the editor and runs it until its controls are up.
+    void openPanel() {
+        open();
+        run(2200);
+    }
+    std::uint32_t pixel(int x, int y) const { return pixels[std::size_t(y) * kWidth + std::size_t(x)]; }
+    // The part of the presented frame a control covers.
+    std::vector<std::uint32_t> area(int x, int y, int w, int h) const {
+        std::vector<std::uint32_t> out;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) out.push_back(pixel(i, j));
+        return out;
+    }
+
+    std::unique_ptr<CVstPlugin> plugin;
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight, 0);
+    vx::gui::VxHeadlessParent parent{};
+};
+
+} // namespace vxtest
