@@ -266,21 +266,23 @@ int CDrawContext::text(std::string_view utf8, const CRect& box, CColour c, bool 
     std::vector<CGlyphPlacement> glyphs;
     int width = font.layout(utf8, pixelHeight, glyphs);
     if (ellipsis && width > box.width()) {
-        // As many characters as fit with the dots after them; kerning
-        // against the first dot can still push it over, so check the result.
-        std::vector<CGlyphPlacement> dots;
-        const int dotsWidth = font.layout("...", pixelHeight, dots);
+        // As many characters as fit with the dots after them. Kerning
+        // against the first dot can move the end either way, so the guess
+        // from the plain widths is settled on the real line.
+        std::vector<CGlyphPlacement> line;
+        const int dotsWidth = font.layout("...", pixelHeight, line);
         std::size_t keep = 0;
         while (keep < glyphs.size() && glyphs[keep].end + dotsWidth <= box.width()) ++keep;
         std::string shortened;
-        for (;;) {
-            shortened.assign(utf8.substr(0, keep == 0 ? 0 : glyphs[keep - 1].byteEnd));
+        auto widthKeeping = [&](std::size_t n) {
+            shortened.assign(utf8.substr(0, n == 0 ? 0 : glyphs[n - 1].byteEnd));
             shortened += "...";
-            width = font.layout(shortened, pixelHeight, dots);
-            if (width <= box.width() || keep == 0) break;
-            --keep;
-        }
-        glyphs.swap(dots);
+            return font.layout(shortened, pixelHeight, line);
+        };
+        while (keep < glyphs.size() && widthKeeping(keep + 1) <= box.width()) ++keep;
+        while (keep > 0 && widthKeeping(keep) > box.width()) --keep;
+        width = widthKeeping(keep);
+        glyphs.swap(line);
     }
     const CRect boxT = shifted(box, org);
     const CRect area = boxT.intersect(bitmap->bounds());

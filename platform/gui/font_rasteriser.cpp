@@ -9,18 +9,23 @@
 #include <mutex>
 #include <unordered_map>
 
-// Only the signed-distance renderer uses these, and it is never called;
-// keeping them away from the C runtime's pow and cos makes sure no pixel
-// can depend on which runtime the build links.
+// The outline rasteriser needs only sqrt, floor and ceil, which IEEE
+// arithmetic makes exact on every runtime. Only the signed-distance
+// renderer, which is never called, uses pow and cos; keeping those away from
+// the C runtime makes sure no pixel can depend on which one a build links.
 namespace {
 double vxUnusedMath(double) {
     return 0.0;
 }
 } // namespace
+#define STBTT_sqrt(x) std::sqrt(x)
 #define STBTT_pow(x, y) vxUnusedMath(x)
 #define STBTT_cos(x) vxUnusedMath(x)
 #define STBTT_acos(x) vxUnusedMath(x)
 #define STBTT_fmod(x, y) std::fmod(x, y)
+#define STBTT_fabs(x) std::fabs(x)
+#define STBTT_ifloor(x) int(std::floor(x))
+#define STBTT_iceil(x) int(std::ceil(x))
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -33,7 +38,7 @@ double vxUnusedMath(double) {
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wcast-qual"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
 namespace vx::gui {
