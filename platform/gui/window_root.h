@@ -15,15 +15,24 @@ class CView;
 // region of rectangles), the erase area, capture, focus and timers. A
 // backend feeds it the host's mouse, key and clock and presents the frame
 // parts that paint() reports. Every call is [ui].
+//
+// Handlers may destroy any window (their own included) at any time; the
+// root never touches a view after a handler that could have destroyed it
+// without checking. Deleting the root itself from inside a handler is not
+// supported.
 class CWindowRoot {
 public:
     explicit CWindowRoot(int width, int height);
     CWindowRoot(const CWindowRoot&) = delete;
     CWindowRoot& operator=(const CWindowRoot&) = delete;
+    // Destroys the windows of the tree (the host window is gone).
     ~CWindowRoot();
 
-    // The top view fills the frame at (0, 0); it must already exist with no parent.
-    void setTop(CView* view);
+    // The top view fills the frame at (0, 0); it must exist and have no
+    // parent (false otherwise). A view that was the top of another root
+    // moves over with its timers; the previous top leaves this root (its
+    // window is kept, its timers stop). nullptr only removes the top.
+    bool setTop(CView* view);
     CView* top() const { return topView; }
     // A new frame size (the host resized the window): everything is dirty.
     void resize(int width, int height);
@@ -33,28 +42,37 @@ public:
     // Frame coordinates.
     void invalidate(const CRect& r, bool erase);
     const CRegion& dirtyRegion() const { return dirty; }
+    const CRegion& eraseRegion() const { return erase; }
     bool needsPaint() const { return !dirty.empty(); }
     // Paints every visible view over the dirty area, parents before their
     // children, with onEraseBackground first where erasing was asked for;
-    // returns the painted rectangles (frame coordinates) and clears the dirty area.
+    // returns the painted rectangles (frame coordinates) and clears the dirty
+    // area. Invalidations made while painting wait for the next paint.
     std::vector<CRect> paint();
 
     // Input from the backend, frame coordinates. A press goes to the
     // deepest visible view under the point (or the capturing view); a
-    // second left press within kDoubleClickMs and 4 pixels of the first on
-    // the same view is a double click. Keys go to the focused view and up
-    // its parents until one handles them.
+    // second left press within kDoubleClickMs and kDoubleClickDistance
+    // pixels of the first on the same view is a double click (a third press
+    // is a first one again). Keys go to the focused view and up its parents
+    // until one handles them (true).
     void mouseDown(CPoint p, bool right, unsigned flags, std::uint32_t nowMs);
     void mouseUp(CPoint p, bool right, unsigned flags);
     void mouseMove(CPoint p, unsigned flags);
     bool keyDown(int key, unsigned flags);
-    // The host window lost activation: capture and focus go, onCancelMode to the capturing view.
+    // The host window lost activation: onCancelMode to the capturing view,
+    // then the capture is released (onCaptureLost). Focus stays.
     void cancelMode();
     static constexpr std::uint32_t kDoubleClickMs = 500;
+    static constexpr int kDoubleClickDistance = 4;
 
-    // Fires every timer that is due at nowMs (at most once per timer per call).
+    // Fires every timer that is due at nowMs, at most once per timer per
+    // call, earliest first; a fired timer is next due a period after nowMs.
+    // Timers set by the handlers wait for a later call. The clock is 32-bit
+    // milliseconds and may wrap.
     void runTimers(std::uint32_t nowMs);
-    // Milliseconds until the next timer is due, or -1 with none running.
+    // Milliseconds until the next timer is due (0 when one is late), or -1
+    // with none running.
     int nextTimerIn(std::uint32_t nowMs) const;
 
     CView* capture() const { return captureView; }
@@ -68,8 +86,13 @@ public:
     void setTimer(CView* v, int id, int ms);
     void killTimer(CView* v, int id);
     bool timerActive(const CView* v, int id) const;
-    // The root's idea of now for timers started between runTimers calls.
+    // A subtree moves to another root (or to none): capture and focus inside
+    // it are dropped, its timers go along (keeping the time left) or stop.
+    void subtreeLeaves(CView* subtreeTop, CWindowRoot* to);
+    // The root's idea of now for timers started between runTimers calls;
+    // runTimers and mouseDown set it too. Backends set it before dispatching.
     void setClock(std::uint32_t nowMs) { clock = nowMs; }
+    std::uint32_t clockMs() const { return clock; }
 
 private:
     struct Timer {
@@ -77,8 +100,11 @@ private:
         int id;
         int period;
         std::uint32_t due;
+        std::uint64_t serial; // new for every set, so a restarted timer is a new one
     };
-    void paintView(CView* v, CPoint origin, const CRegion& visibleArea);
+    void paintView(CView* v, CPoint parentOrigin, const CRect& parentClip, const CRegion& area,
+                   const CRegion& eraseArea);
+    CView* target(CPoint p) const;
 
     CBitmap pixels;
     CView* topView = nullptr;
@@ -87,6 +113,7 @@ private:
     CView* captureView = nullptr;
     CView* focusView = nullptr;
     std::vector<Timer> timers;
+    std::uint64_t nextSerial = 1;
     std::uint32_t clock = 0;
     CView* lastClickView = nullptr;
     CPoint lastClick{};

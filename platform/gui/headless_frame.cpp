@@ -1,0 +1,91 @@
+#include "platform/gui/headless_frame.h"
+
+#include "platform/gui/platform_frame.h"
+#include "platform/sys/clock.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace vx::gui {
+
+CHeadlessFrame::CHeadlessFrame(VxHeadlessParent& parent, int width, int height)
+    : CNativeFrame(width, height), host(parent) {}
+
+void CHeadlessFrame::present(const std::vector<CRect>& painted) {
+    const CBitmap& frame = root().frame();
+    if (host.pixels && host.width > 0 && host.height > 0) {
+        const CRect capacity = CRect{0, 0, host.width, host.height}.intersect(frame.bounds());
+        const std::size_t stride = std::size_t(host.width);
+        for (const CRect& r : painted) {
+            const CRect part = r.intersect(capacity);
+            for (int y = part.top; y < part.bottom; ++y)
+                std::memcpy(host.pixels + std::size_t(y) * stride + std::size_t(part.left),
+                            frame.row(y) + part.left, std::size_t(part.width()) * sizeof(CColour));
+        }
+    }
+    host.frameWidth = frame.width();
+    host.frameHeight = frame.height();
+    ++host.presents;
+}
+
+bool CHeadlessFrame::pump() {
+    // Copied out and emptied first, so that a handler that pumps again
+    // never sees the same events twice.
+    const int count = std::clamp(int(host.eventCount), 0, VxHeadlessParent::kMaxEvents);
+    VxHeadlessEvent events[VxHeadlessParent::kMaxEvents];
+    std::copy(host.events, host.events + count, events);
+    host.eventCount = 0;
+    if (host.closed) return false;
+    CWindowRoot& windows = root();
+    const std::uint32_t now = nowMs();
+    windows.setClock(now);
+    for (int i = 0; i < count; ++i) {
+        const VxHeadlessEvent& e = events[i];
+        const CPoint p{e.x, e.y};
+        switch (e.type) {
+        case kVxLeftDown:
+            windows.mouseDown(p, false, e.flags, now);
+            break;
+        case kVxLeftUp:
+            windows.mouseUp(p, false, e.flags);
+            break;
+        case kVxRightDown:
+            windows.mouseDown(p, true, e.flags, now);
+            break;
+        case kVxRightUp:
+            windows.mouseUp(p, true, e.flags);
+            break;
+        case kVxMouseMove:
+            windows.mouseMove(p, e.flags);
+            break;
+        case kVxKeyDown:
+            windows.keyDown(e.key, e.flags);
+            break;
+        case kVxCancelMode:
+            windows.cancelMode();
+            break;
+        default:
+            break; // a newer host's event: ignored
+        }
+    }
+    return host.closed == 0;
+}
+
+std::uint32_t CHeadlessFrame::nowMs() {
+    return host.useHostClock ? host.clockMs : vx::sys::timeMs();
+}
+
+bool CHeadlessFrame::isHeadlessParent(const void* hostWindow) {
+    if (!hostWindow || reinterpret_cast<std::uintptr_t>(hostWindow) % alignof(VxHeadlessParent) != 0)
+        return false;
+    if (!detail::readableMemory(hostWindow, sizeof(VxHeadlessParent))) return false;
+    std::uint32_t magic = 0;
+    std::uint32_t version = 0;
+    const auto* bytes = static_cast<const unsigned char*>(hostWindow);
+    std::memcpy(&magic, bytes + offsetof(VxHeadlessParent, magic), sizeof magic);
+    std::memcpy(&version, bytes + offsetof(VxHeadlessParent, version), sizeof version);
+    return magic == VxHeadlessParent::kMagic && version == VxHeadlessParent::kVersion;
+}
+
+} // namespace vx::gui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/gui/native_frame.h"
+
+#include <cstddef>
+#include <memory>
+
+// What each backend (platform/win32, platform/x11, platform/headless)
+// supplies to openNativeFrame.
+namespace vx::gui::detail {
+
+// [ui] A frame inside the host's native window, or nullptr when this
+// backend cannot use the handle.
+std::unique_ptr<CNativeFrame> openPlatformFrame(void* hostWindow, int width, int height);
+// [any] Whether the bytes at p can be read without a fault: a host window
+// handle is any number, and only a headless parent is memory of ours.
+bool readableMemory(const void* p, std::size_t bytes);
+
+} // namespace vx::gui::detail

@@ -1,0 +1,209 @@
+#include "tests/gui_tree/recording_view.h"
+
+#include <gtest/gtest.h>
+
+using namespace vxtest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(HitTest, DeepestVisibleViewUnderThePoint) {
+    Tree t;
+    struct Case {
+        CPoint p;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{5, 5}, "top"},     {{20, 20}, "a"}, {{70, 60}, "b"}, {{105, 65}, "c"}, // c lies above a and b
+        {{120, 50}, "top"}, // inside b's rectangle but outside a: b is clipped away there
+        {{199, 149}, "top"}, {{200, 10}, ""}, {{-1, 10}, ""},
+    };
+    for (const Case& c : cases) {
+        const CView* v = t.root.viewAt(c.p);
+        const std::string got = v ? static_cast<const RecordingView*>(v)->name : "";
+        EXPECT_EQ(got, c.expected) << pointText(c.p);
+    }
+    t.b.show(false);
+    EXPECT_EQ(t.root.viewAt({70, 60}), &t.a);
+    t.a.show(false);
+    EXPECT_EQ(t.root.viewAt({70, 60}), &t.top);
+}
+
+TEST(Mouse, MessagesComeInTheViewsClientCoordinatesWithTheirFlags) {
+    Tree t;
+    t.root.mouseDown({70, 60}, false, kLeftButton | kShift, 1000);
+    t.root.mouseMove({71, 62}, kLeftButton);
+    t.root.mouseUp({72, 63}, false, 0);
+    t.root.mouseDown({20, 30}, true, kRightButton | kControl, 2000);
+    t.root.mouseUp({20, 30}, true, 0);
+    EXPECT_EQ(t.log.lines,
+              (Lines{"b down 10,10", "b move 11,12", "b up 12,13", "a right 10,20", "a rightup 10,20"}));
+    EXPECT_EQ(t.b.lastFlags, 0u);
+    EXPECT_EQ(t.a.lastFlags, 0u);
+    t.root.mouseDown({20, 30}, true, kRightButton | kControl, 3000);
+    EXPECT_EQ(t.a.lastFlags, unsigned(kRightButton | kControl));
+}
+
+TEST(Mouse, HiddenViewsGetNoMouseMessages) {
+    Tree t;
+    t.a.show(false);
+    t.root.mouseDown({70, 60}, false, 0, 0);
+    EXPECT_EQ(t.log.lines, (Lines{"top down 70,60"}));
+}
+
+TEST(Capture, CaptureTakesEveryMouseMessageUntilReleased) {
+    Tree t;
+    t.a.setCapture();
+    EXPECT_TRUE(t.a.hasCapture());
+    t.root.mouseMove({190, 5}, 0);
+    t.root.mouseUp({0, 0}, false, 0);
+    EXPECT_EQ(t.log.lines, (Lines{"a move 180,-5", "a up -10,-10"}));
+
+    t.log.clear();
+    t.b.setCapture(); // another view takes it: the old one hears
+    EXPECT_EQ(t.log.lines, (Lines{"a capturelost"}));
+    t.b.setCapture();     // again: nothing
+    t.a.releaseCapture(); // not a's: nothing
+    EXPECT_EQ(t.log.lines, (Lines{"a capturelost"}));
+    t.b.releaseCapture();
+    EXPECT_EQ(t.log.lines, (Lines{"a capturelost", "b capturelost"}));
+    EXPECT_EQ(t.root.capture(), nullptr);
+    t.root.mouseMove({190, 5}, 0);
+    EXPECT_EQ(t.log.lines.back(), "top move 190,5");
+}
+
+TEST(Capture, HidingOrDestroyingTheCapturingViewReleasesIt) {
+    Tree t;
+    t.b.setCapture();
+    t.a.show(false); // b's parent
+    EXPECT_EQ(t.log.lines, (Lines{"b capturelost"}));
+    EXPECT_EQ(t.root.capture(), nullptr);
+
+    t.c.setCapture();
+    t.log.clear();
+    t.c.destroy(); // a destroyed window hears nothing more
+    EXPECT_EQ(t.log.lines, (Lines{"c destroy"}));
+    EXPECT_EQ(t.root.capture(), nullptr);
+}
+
+TEST(Capture, CancelModeGoesToTheCapturingViewThenReleasesIt) {
+    Tree t;
+    t.b.setFocus();
+    t.b.setCapture();
+    t.log.clear();
+    t.root.cancelMode();
+    EXPECT_EQ(t.log.lines, (Lines{"b cancelmode", "b capturelost"}));
+    EXPECT_EQ(t.root.capture(), nullptr);
+    EXPECT_EQ(t.root.focus(), &t.b);
+    t.root.cancelMode(); // nobody has capture
+    EXPECT_EQ(t.log.lines.size(), 2u);
+}
+
+TEST(DoubleClick, SecondPressOnTheSameViewSoonAndCloseIsADoubleClick) {
+    struct Case {
+        const char* what;
+        std::uint32_t gapMs;
+        CPoint second;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"quick and still", 100, {70, 60}, "b double 10,10"},
+        {"at the time limit", 500, {70, 60}, "b double 10,10"},
+        {"too late", 501, {70, 60}, "b down 10,10"},
+        {"four pixels away", 10, {74, 56}, "b double 14,6"},
+        {"five pixels away", 10, {75, 60}, "b down 15,10"},
+        {"on another view", 10, {105, 65}, "c down 5,5"},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        t.root.mouseDown({70, 60}, false, 0, 0xFFFFFF00u); // across the clock's wrap
+        t.root.mouseUp({70, 60}, false, 0);
+        t.root.mouseDown(c.second, false, 0, 0xFFFFFF00u + c.gapMs);
+        EXPECT_EQ(t.log.lines.back(), c.expected) << c.what;
+    }
+}
+
+TEST(DoubleClick, ThirdPressIsAFirstPressAgain) {
+    Tree t;
+    for (std::uint32_t ms : {0u, 100u, 200u, 300u}) t.root.mouseDown({20, 20}, false, 0, ms);
+    EXPECT_EQ(t.log.lines, (Lines{"a down 10,10", "a double 10,10", "a down 10,10", "a double 10,10"}));
+}
+
+TEST(DoubleClick, ARightPressInBetweenBreaksIt) {
+    Tree t;
+    t.root.mouseDown({20, 20}, false, 0, 0);
+    t.root.mouseDown({20, 20}, true, 0, 50);
+    t.root.mouseDown({20, 20}, false, 0, 100);
+    EXPECT_EQ(t.log.lines, (Lines{"a down 10,10", "a right 10,10", "a down 10,10"}));
+}
+
+TEST(Keys, UnhandledKeysGoUpToTheParents) {
+    Tree t;
+    t.b.keyHook = [](int key) { return key == 'x'; };
+    t.a.keyHook = [](int key) { return key == 'y'; };
+    t.b.setFocus();
+    EXPECT_EQ(t.log.lines, (Lines{"b setfocus"}));
+    t.log.clear();
+    EXPECT_TRUE(t.root.keyDown('x', 0));
+    EXPECT_TRUE(t.root.keyDown('y', kShift));
+    EXPECT_EQ(t.a.lastFlags, unsigned(kShift));
+    EXPECT_FALSE(t.root.keyDown('z', 0));
+    EXPECT_EQ(t.log.lines,
+              (Lines{"b key 120", "b key 121", "a key 121", "b key 122", "a key 122", "top key 122"}));
+}
+
+TEST(Keys, FocusMovesWithKillThenSet) {
+    Tree t;
+    EXPECT_FALSE(t.root.keyDown('x', 0)); // no focus: nobody gets it
+    EXPECT_TRUE(t.log.lines.empty());
+    t.a.setFocus();
+    t.c.setFocus();
+    t.root.setFocus(nullptr);
+    EXPECT_EQ(t.log.lines, (Lines{"a setfocus", "a killfocus", "c setfocus", "c killfocus"}));
+    EXPECT_FALSE(t.c.hasFocus());
+}
+
+TEST(Keys, AKeyHandlerThatDestroysItsViewEndsTheKey) {
+    Tree t;
+    t.b.keyHook = [&](int) {
+        t.b.destroy();
+        return false;
+    };
+    t.b.setFocus();
+    EXPECT_FALSE(t.root.keyDown('q', 0));
+    EXPECT_EQ(t.log.starting("a key").size(), 0u);
+    EXPECT_EQ(t.root.focus(), nullptr);
+}
+
+TEST(Dispatch, AMouseHandlerMayDestroyTheWholeTree) {
+    Tree t;
+    t.b.mouseHook = [&] { t.top.destroy(); };
+    t.b.setFocus();
+    t.root.mouseDown({70, 60}, false, 0, 10);
+    EXPECT_EQ(t.log.starting("b down").size(), 1u);
+    EXPECT_EQ(t.log.starting("c destroy").size(), 1u);
+    EXPECT_EQ(t.root.top(), nullptr);
+    EXPECT_EQ(t.root.focus(), nullptr);
+    EXPECT_EQ(t.root.viewAt({70, 60}), nullptr);
+    // The tree is gone; input and painting go nowhere.
+    t.root.mouseDown({70, 60}, false, 0, 20);
+    t.root.mouseUp({70, 60}, false, 0);
+    EXPECT_FALSE(t.root.keyDown('x', 0));
+    t.root.paint();
+    EXPECT_FALSE(t.top.exists());
+}
+
+TEST(Dispatch, AMouseHandlerMayDestroyItsOwnViewWhileHoldingCapture) {
+    Tree t;
+    t.c.mouseHook = [&] {
+        t.c.setCapture();
+        t.c.destroy();
+    };
+    t.root.mouseDown({150, 100}, false, 0, 0);
+    EXPECT_EQ(t.root.capture(), nullptr);
+    t.root.mouseDown({150, 100}, false, 0, 50); // would have been a double click on c
+    EXPECT_EQ(t.log.lines.back(), "top down 150,100");
+}
+
+} // namespace
