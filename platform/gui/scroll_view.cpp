@@ -179,6 +179,11 @@ void CScrollView::endTracking() {
     invalidateRect(barRect(pressedVertical), false);
 }
 
+void CScrollView::onCreate() {
+    // Sizes set before the window existed take effect now.
+    updateBars();
+}
+
 void CScrollView::onSize(int width, int height) {
     (void)width, (void)height;
     updateBars();

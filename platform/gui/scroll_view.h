@@ -46,6 +46,7 @@ public:
 
     virtual void onDraw(CDrawContext& dc) { (void)dc; }
 
+    void onCreate() override;
     void onPaint(CDrawContext& dc) override { onDraw(dc); }
     void onNcPaint(CDrawContext& dc) override;
     void onSize(int width, int height) override;

@@ -70,6 +70,21 @@ TEST(ScrollView, BarsAppearOnlyWhereTheDocumentDoesNotFit) {
     }
 }
 
+TEST(ScrollView, SizesSetBeforeTheWindowExistsTakeEffectAtCreation) {
+    Scrolling s;
+    Document early;
+    early.setScrollSizes(400, 300);
+    early.create(&s.top, {0, 0, 100, 100});
+    EXPECT_TRUE(early.verticalBar());
+    EXPECT_EQ(early.clientRect(), (CRect{0, 0, 86, 86}));
+    early.scrollTo({50, 50});
+    early.destroy();
+    early.create(&s.top, {0, 0, 500, 500}); // everything fits now
+    EXPECT_FALSE(early.verticalBar());
+    EXPECT_EQ(early.clientRect(), (CRect{0, 0, 500, 500}));
+    EXPECT_EQ(early.scrollPosition(), (CPoint{0, 0}));
+}
+
 TEST(ScrollView, DefaultStepsAreATenthOfTheTotalAndOfThePage) {
     Scrolling s;
     EXPECT_EQ(s.doc.pageSize(), (CPoint{40, 30}));
