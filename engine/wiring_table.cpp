@@ -73,7 +73,8 @@ enum Parameter : std::int32_t {
 };
 
 CWiringRow knob(Field f, int x, int y, float def, M target, int input, std::int32_t parameter) {
-    CWiringRow r{CControl::kKnob, f, target, input, parameter, true, false, {}};
+    CWiringRow r{CControl::kKnob,  f, target, input, parameter, true, false, {}, nullptr, CLabelPlace::kAbove,
+                 CPanelIcon::kNone};
     r.setup.x = x;
     r.setup.y = y;
     r.setup.defaultValue = def;
@@ -88,7 +89,8 @@ CWiringRow spareKnob(Field f) {
 
 CWiringRow fader(Field f, int x, int y, int travel, float def, int thumb, M target, int input,
                  std::int32_t parameter) {
-    CWiringRow r{CControl::kFader, f, target, input, parameter, true, false, {}};
+    CWiringRow r{CControl::kFader, f, target, input, parameter, true, false, {}, nullptr, CLabelPlace::kAbove,
+                 CPanelIcon::kNone};
     r.setup.x = x;
     r.setup.y = y;
     r.setup.travel = travel;
@@ -107,7 +109,9 @@ struct ButtonStyle {
 constexpr ButtonStyle kPress{Button::kLampKeySkin, false, 0.0f, false, false};
 
 CWiringRow button(Field f, int x, int y, ButtonStyle s, M target, int input, std::int32_t parameter = kNone) {
-    CWiringRow r{CControl::kImageButton, f, target, input, parameter, true, false, {}};
+    CWiringRow r{
+        CControl::kImageButton, f, target, input, parameter, true, false, {}, nullptr, CLabelPlace::kAbove,
+        CPanelIcon::kNone};
     r.setup.x = x;
     r.setup.y = y;
     r.setup.skin = s.skin;
@@ -134,7 +138,8 @@ CWiringRow arrow(Field f, int x, int y, bool up, float press, bool repeat, M tar
 }
 
 CWiringRow lamp(Field f, int x, int y, int style, float match, std::int32_t parameter = kNone) {
-    CWiringRow r{CControl::kLamp, f, M::kNone, 0, parameter, true, false, {}};
+    CWiringRow r{CControl::kLamp,  f, M::kNone, 0, parameter, true, false, {}, nullptr, CLabelPlace::kAbove,
+                 CPanelIcon::kNone};
     r.setup.x = x;
     r.setup.y = y;
     r.setup.lampStyle = style;
@@ -143,7 +148,9 @@ CWiringRow lamp(Field f, int x, int y, int style, float match, std::int32_t para
 }
 
 CWiringRow display(Field f, int x, int y, int cells, int decimals, float minimum, float maximum) {
-    CWiringRow r{CControl::kDigitDisplay, f, M::kNone, 0, kNone, false, false, {}};
+    CWiringRow r{
+        CControl::kDigitDisplay, f, M::kNone, 0, kNone, false, false, {}, nullptr, CLabelPlace::kAbove,
+        CPanelIcon::kNone};
     r.setup.x = x;
     r.setup.y = y;
     r.setup.cells = cells;
@@ -181,143 +188,286 @@ template <std::size_t N> CWiringRow slotLed() {
 // The beat-lamp driver lights the chained beat lamps over this link.
 constexpr int kBeatLampLink = 2;
 
-// Knob columns of the provisional layout: 40 pixels apart, display 32 below.
-constexpr int col(int i) {
-    return 10 + 40 * i;
+// A printed label (or icon) beside the control.
+CWiringRow labelled(CWiringRow r, const char* text, CLabelPlace place = CLabelPlace::kAbove) {
+    r.label = text;
+    r.labelPlace = place;
+    return r;
 }
+CWiringRow pictured(CWiringRow r, CPanelIcon icon) {
+    r.icon = icon;
+    r.labelPlace = CLabelPlace::kAbove;
+    return r;
+}
+
+// The lower left of the panel is laid out in rows of sections: a header
+// bar, then a line of labels, the knobs and the displays right below them.
+// Knob and display positions come from a row's top so the rows stay even.
+constexpr int kRow1 = 209, kRow2 = 276, kRow3 = 343, kRow4 = 410, kRow5 = 477;
+constexpr int knobY(int row) {
+    return row + 22;
+}
+constexpr int displayY(int row) {
+    return row + 52;
+}
+// Knob columns of the filter rows, 35 pixels apart.
+constexpr int col(int i) {
+    return 8 + 35 * i;
+}
+// The faders of the pre filters and the waveshaper span both rows of the
+// top sections.
+constexpr int kTallFaderY = knobY(kRow1);
+constexpr int kTallTravel = 88;
+// Selector lamps: a button, then the lamps in a line with their marks above.
+constexpr int kSelectorPitch = 14, kTypePitch = 16;
+
+// A display centred under a knob (whose window starts one pixel right of x).
+CWiringRow percentUnder(Field f, int knobX, int row) {
+    return percent(f, knobX + 2, displayY(row));
+}
+CWiringRow wideUnder(Field f, int knobX, int row, int cells, int decimals, float minimum, float maximum) {
+    const int width = cells * CDigitDisplay::kGlyphWidth + 3;
+    return display(f, knobX + 15 - width / 2, displayY(row), cells, decimals, minimum, maximum);
+}
+
+// Sections of the lower left (ui/panel_layout.cpp frames them).
+constexpr int kPreX = 2, kShaperX = 108, kSynthX = 198, kRoutingX = 282;
+constexpr int kEnvSelectorX = 255, kLfoSelectorX = 188;
+constexpr int kDistX = 2, kFlangerX = 66, kDelayX = 176;
+// The post filter's knobs stand left of its curve, its type selector above it.
+constexpr int kPostKnobX = 339, kPostResY = 404, kPostMixY = 464, kPostTypeY = 377;
+// Buttons right of the sequencer grid and of the curve.
+constexpr int kSideButtonX = 760;
 
 const CWiringRow kRows[] = {
     // Synth channel (left object; it passes everything to the right one).
-    knob(&field<&C::synthDecayKnob>, col(0), 260, 0.5f, M::kSynthLeft, CSynthChannel::kDecay, kDecay),
-    knob(&field<&C::synthGlideKnob>, col(1), 260, 0.0f, M::kSynthLeft, CSynthChannel::kGlide, kGlide),
-    knob(&field<&C::synthDetuneKnob>, col(2), 260, 0.5f, M::kSynthLeft, CSynthChannel::kDetune, kDetune),
-    knob(&field<&C::synthMixKnob>, col(3), 260, 0.8f, M::kSynthLeft, CSynthChannel::kMix, kSynthMix),
-    percent(&field<&C::synthDecayDisplay>, col(0), 292),
-    percent(&field<&C::synthGlideDisplay>, col(1), 292),
-    percent(&field<&C::synthDetuneDisplay>, col(2), 292),
-    percent(&field<&C::synthMixDisplay>, col(3), 292),
-    // Pre filters: the frequency displays show the cutoff in Hz.
-    knob(&field<&C::preFrequency1Knob>, col(0), 320, 0.4f, M::kSynthLeft, CSynthChannel::kPreFrequency1,
-         kPreFrequency1),
-    knob(&field<&C::preResonance1Knob>, col(1), 320, 0.5f, M::kSynthLeft, CSynthChannel::kPreResonance1,
-         kPreResonance1),
-    knob(&field<&C::preFrequency2Knob>, col(3), 320, 0.6f, M::kSynthLeft, CSynthChannel::kPreFrequency2,
-         kPreFrequency2),
-    knob(&field<&C::preResonance2Knob>, col(4), 320, 0.5f, M::kSynthLeft, CSynthChannel::kPreResonance2,
-         kPreResonance2),
-    display(&field<&C::preFrequency1Display>, col(0), 352, 4, 0, 0.0f, 1.0f),
-    percent(&field<&C::preResonance1Display>, col(1), 352),
-    display(&field<&C::preFrequency2Display>, col(3), 352, 4, 0, 0.0f, 1.0f),
-    percent(&field<&C::preResonance2Display>, col(4), 352),
-    fader(&field<&C::preMixFader>, col(2) + 12, 316, 40, 0.5f, CFader::kSmallThumb, M::kSynthLeft,
-          CSynthChannel::kPreMixRatio, kPreMixRatio),
-    // Waveshaper.
-    fader(&element<&C::wavetableFaders, 0>, 200, 256, 80, 1.0f, CFader::kSmallThumb, M::kWaveshaper,
-          CWaveshaper::kWavetable1, kWavetable1),
-    fader(&element<&C::wavetableFaders, 1>, 216, 256, 80, 0.8f, CFader::kSmallThumb, M::kWaveshaper,
-          CWaveshaper::kWavetable2, kWavetable1 + 1),
-    fader(&element<&C::wavetableFaders, 2>, 232, 256, 80, 0.6f, CFader::kSmallThumb, M::kWaveshaper,
-          CWaveshaper::kWavetable3, kWavetable1 + 2),
-    fader(&element<&C::wavetableFaders, 3>, 248, 256, 80, 0.4f, CFader::kSmallThumb, M::kWaveshaper,
-          CWaveshaper::kWavetable4, kWavetable1 + 3),
-    fader(&element<&C::wavetableFaders, 4>, 264, 256, 80, 0.2f, CFader::kSmallThumb, M::kWaveshaper,
-          CWaveshaper::kWavetable5, kWavetable1 + 4),
+    labelled(knob(&field<&C::synthDecayKnob>, kSynthX + 6, knobY(kRow1), 0.5f, M::kSynthLeft,
+                  CSynthChannel::kDecay, kDecay),
+             "Decay"),
+    labelled(knob(&field<&C::synthGlideKnob>, kSynthX + 46, knobY(kRow1), 0.0f, M::kSynthLeft,
+                  CSynthChannel::kGlide, kGlide),
+             "Glide"),
+    labelled(knob(&field<&C::synthDetuneKnob>, kSynthX + 6, knobY(kRow2), 0.5f, M::kSynthLeft,
+                  CSynthChannel::kDetune, kDetune),
+             "Detune"),
+    labelled(knob(&field<&C::synthMixKnob>, kSynthX + 46, knobY(kRow2), 0.8f, M::kSynthLeft,
+                  CSynthChannel::kMix, kSynthMix),
+             "Mix"),
+    percentUnder(&field<&C::synthDecayDisplay>, kSynthX + 6, kRow1),
+    percentUnder(&field<&C::synthGlideDisplay>, kSynthX + 46, kRow1),
+    percentUnder(&field<&C::synthDetuneDisplay>, kSynthX + 6, kRow2),
+    percentUnder(&field<&C::synthMixDisplay>, kSynthX + 46, kRow2),
+    // Pre filters: filter 1 above filter 2, the mix fader beside both; the
+    // frequency displays show the cutoff in Hz.
+    labelled(knob(&field<&C::preFrequency1Knob>, kPreX + 6, knobY(kRow1), 0.4f, M::kSynthLeft,
+                  CSynthChannel::kPreFrequency1, kPreFrequency1),
+             "Freq 1"),
+    labelled(knob(&field<&C::preResonance1Knob>, kPreX + 44, knobY(kRow1), 0.5f, M::kSynthLeft,
+                  CSynthChannel::kPreResonance1, kPreResonance1),
+             "Res 1"),
+    labelled(knob(&field<&C::preFrequency2Knob>, kPreX + 6, knobY(kRow2), 0.6f, M::kSynthLeft,
+                  CSynthChannel::kPreFrequency2, kPreFrequency2),
+             "Freq 2"),
+    labelled(knob(&field<&C::preResonance2Knob>, kPreX + 44, knobY(kRow2), 0.5f, M::kSynthLeft,
+                  CSynthChannel::kPreResonance2, kPreResonance2),
+             "Res 2"),
+    wideUnder(&field<&C::preFrequency1Display>, kPreX + 6, kRow1, 4, 0, 0.0f, 1.0f),
+    percentUnder(&field<&C::preResonance1Display>, kPreX + 44, kRow1),
+    wideUnder(&field<&C::preFrequency2Display>, kPreX + 6, kRow2, 4, 0, 0.0f, 1.0f),
+    percentUnder(&field<&C::preResonance2Display>, kPreX + 44, kRow2),
+    labelled(fader(&field<&C::preMixFader>, kPreX + 83, kTallFaderY, kTallTravel, 0.5f, CFader::kSmallThumb,
+                   M::kSynthLeft, CSynthChannel::kPreMixRatio, kPreMixRatio),
+             "Mix"),
+    // Waveshaper: the five knots from the outside in.
+    labelled(fader(&element<&C::wavetableFaders, 0>, kShaperX + 8, kTallFaderY, kTallTravel, 1.0f,
+                   CFader::kSmallThumb, M::kWaveshaper, CWaveshaper::kWavetable1, kWavetable1),
+             "1"),
+    labelled(fader(&element<&C::wavetableFaders, 1>, kShaperX + 23, kTallFaderY, kTallTravel, 0.8f,
+                   CFader::kSmallThumb, M::kWaveshaper, CWaveshaper::kWavetable2, kWavetable1 + 1),
+             "2"),
+    labelled(fader(&element<&C::wavetableFaders, 2>, kShaperX + 38, kTallFaderY, kTallTravel, 0.6f,
+                   CFader::kSmallThumb, M::kWaveshaper, CWaveshaper::kWavetable3, kWavetable1 + 2),
+             "3"),
+    labelled(fader(&element<&C::wavetableFaders, 3>, kShaperX + 53, kTallFaderY, kTallTravel, 0.4f,
+                   CFader::kSmallThumb, M::kWaveshaper, CWaveshaper::kWavetable4, kWavetable1 + 3),
+             "4"),
+    labelled(fader(&element<&C::wavetableFaders, 4>, kShaperX + 68, kTallFaderY, kTallTravel, 0.2f,
+                   CFader::kSmallThumb, M::kWaveshaper, CWaveshaper::kWavetable5, kWavetable1 + 4),
+             "5"),
     // Enveloped filter: Range, Offset, Sustain, Grain, Hold, Res, Mix.
-    knob(&field<&C::envRangeKnob>, col(0), 400, 0.8f, M::kEnvFilterLeft, CEnvFilter::kRange, kEnvRange),
-    knob(&field<&C::envOffsetKnob>, col(1), 400, 0.35f, M::kEnvFilterLeft, CEnvFilter::kOffset, kEnvOffset),
-    knob(&field<&C::envSustainKnob>, col(2), 400, 0.5f, M::kEnvFilterLeft, CEnvFilter::kSustain, kEnvSustain),
-    knob(&field<&C::envGrainKnob>, col(3), 400, 0.18f, M::kEnvFilterLeft, CEnvFilter::kGrain, kEnvGrain),
-    knob(&field<&C::envHoldKnob>, col(4), 400, 0.5f, M::kEnvFilterLeft, CEnvFilter::kHold, kEnvHold),
-    knob(&field<&C::envResonanceKnob>, col(5), 400, 0.1f, M::kEnvFilterLeft, CEnvFilter::kResonance,
-         kEnvResonance),
-    knob(&field<&C::envMixKnob>, col(6), 400, 0.8f, M::kEnvFilterLeft, CEnvFilter::kMix, kEnvMix),
-    percent(&field<&C::envRangeDisplay>, col(0), 432),
-    percent(&field<&C::envOffsetDisplay>, col(1), 432),
-    percent(&field<&C::envSustainDisplay>, col(2), 432),
-    percent(&field<&C::envGrainDisplay>, col(3), 432),
-    percent(&field<&C::envHoldDisplay>, col(4), 432),
-    percent(&field<&C::envResonanceDisplay>, col(5), 432),
-    percent(&field<&C::envMixDisplay>, col(6), 432),
-    selector(&field<&C::envProfileButton>, 290, 400, M::kEnvFilterLeft, CEnvFilter::kProfile),
-    lamp(&element<&C::envProfileLamps, 0>, 308, 396, CLamp::kRound, 0.0f, kEnvProfile),
-    lamp(&element<&C::envProfileLamps, 1>, 308, 408, CLamp::kRound, 0.33333334f),
-    lamp(&element<&C::envProfileLamps, 2>, 308, 420, CLamp::kRound, 0.6666667f),
-    lamp(&element<&C::envProfileLamps, 3>, 308, 432, CLamp::kRound, 1.0f),
-    selector(&field<&C::envTypeButton>, 330, 400, M::kEnvFilterLeft, CEnvFilter::kFilterType),
-    lamp(&element<&C::envTypeLamps, 0>, 348, 396, CLamp::kRound, 0.0f, kEnvType),
-    lamp(&element<&C::envTypeLamps, 1>, 348, 408, CLamp::kRound, 0.5f),
-    lamp(&element<&C::envTypeLamps, 2>, 348, 420, CLamp::kRound, 1.0f),
+    labelled(knob(&field<&C::envRangeKnob>, col(0), knobY(kRow3), 0.8f, M::kEnvFilterLeft, CEnvFilter::kRange,
+                  kEnvRange),
+             "Range"),
+    labelled(knob(&field<&C::envOffsetKnob>, col(1), knobY(kRow3), 0.35f, M::kEnvFilterLeft,
+                  CEnvFilter::kOffset, kEnvOffset),
+             "Offset"),
+    labelled(knob(&field<&C::envSustainKnob>, col(2), knobY(kRow3), 0.5f, M::kEnvFilterLeft,
+                  CEnvFilter::kSustain, kEnvSustain),
+             "Sustain"),
+    labelled(knob(&field<&C::envGrainKnob>, col(3), knobY(kRow3), 0.18f, M::kEnvFilterLeft,
+                  CEnvFilter::kGrain, kEnvGrain),
+             "Grain"),
+    labelled(knob(&field<&C::envHoldKnob>, col(4), knobY(kRow3), 0.5f, M::kEnvFilterLeft, CEnvFilter::kHold,
+                  kEnvHold),
+             "Hold"),
+    labelled(knob(&field<&C::envResonanceKnob>, col(5), knobY(kRow3), 0.1f, M::kEnvFilterLeft,
+                  CEnvFilter::kResonance, kEnvResonance),
+             "Res"),
+    labelled(knob(&field<&C::envMixKnob>, col(6), knobY(kRow3), 0.8f, M::kEnvFilterLeft, CEnvFilter::kMix,
+                  kEnvMix),
+             "Mix"),
+    percentUnder(&field<&C::envRangeDisplay>, col(0), kRow3),
+    percentUnder(&field<&C::envOffsetDisplay>, col(1), kRow3),
+    percentUnder(&field<&C::envSustainDisplay>, col(2), kRow3),
+    percentUnder(&field<&C::envGrainDisplay>, col(3), kRow3),
+    percentUnder(&field<&C::envHoldDisplay>, col(4), kRow3),
+    percentUnder(&field<&C::envResonanceDisplay>, col(5), kRow3),
+    percentUnder(&field<&C::envMixDisplay>, col(6), kRow3),
+    // Profile selector: A to D; type selector: LP, BP, HP.
+    selector(&field<&C::envProfileButton>, kEnvSelectorX, knobY(kRow3) - 1, M::kEnvFilterLeft,
+             CEnvFilter::kProfile),
+    labelled(lamp(&element<&C::envProfileLamps, 0>, kEnvSelectorX + 18, knobY(kRow3), CLamp::kRound, 0.0f,
+                  kEnvProfile),
+             "A"),
+    labelled(lamp(&element<&C::envProfileLamps, 1>, kEnvSelectorX + 18 + kSelectorPitch, knobY(kRow3),
+                  CLamp::kRound, 0.33333334f),
+             "B"),
+    labelled(lamp(&element<&C::envProfileLamps, 2>, kEnvSelectorX + 18 + 2 * kSelectorPitch, knobY(kRow3),
+                  CLamp::kRound, 0.6666667f),
+             "C"),
+    labelled(lamp(&element<&C::envProfileLamps, 3>, kEnvSelectorX + 18 + 3 * kSelectorPitch, knobY(kRow3),
+                  CLamp::kRound, 1.0f),
+             "D"),
+    selector(&field<&C::envTypeButton>, kEnvSelectorX, knobY(kRow3) + 26, M::kEnvFilterLeft,
+             CEnvFilter::kFilterType),
+    labelled(lamp(&element<&C::envTypeLamps, 0>, kEnvSelectorX + 18, knobY(kRow3) + 28, CLamp::kRound, 0.0f,
+                  kEnvType),
+             "LP"),
+    labelled(lamp(&element<&C::envTypeLamps, 1>, kEnvSelectorX + 18 + kTypePitch, knobY(kRow3) + 28,
+                  CLamp::kRound, 0.5f),
+             "BP"),
+    labelled(lamp(&element<&C::envTypeLamps, 2>, kEnvSelectorX + 18 + 2 * kTypePitch, knobY(kRow3) + 28,
+                  CLamp::kRound, 1.0f),
+             "HP"),
     // LFO filter: Speed, Range, Offset, Res, Mix; the Speed display shows
     // oscillations per bar.
-    knob(&field<&C::lfoSpeedKnob>, col(0), 470, 0.125f, M::kLfoFilter, CLfoFilter::kSpeed, kLfoSpeed),
-    knob(&field<&C::lfoRangeKnob>, col(1), 470, 0.5f, M::kLfoFilter, CLfoFilter::kRange, kLfoRange),
-    knob(&field<&C::lfoOffsetKnob>, col(2), 470, 0.5f, M::kLfoFilter, CLfoFilter::kOffset, kLfoOffset),
-    knob(&field<&C::lfoResonanceKnob>, col(3), 470, 0.1f, M::kLfoFilter, CLfoFilter::kResonance,
-         kLfoResonance),
-    knob(&field<&C::lfoMixKnob>, col(4), 470, 0.8f, M::kLfoFilter, CLfoFilter::kMix, kLfoMix),
-    display(&field<&C::lfoSpeedDisplay>, col(0), 502, 2, 1, 0.0f, 32.0f),
-    percent(&field<&C::lfoRangeDisplay>, col(1), 502),
-    percent(&field<&C::lfoOffsetDisplay>, col(2), 502),
-    percent(&field<&C::lfoResonanceDisplay>, col(3), 502),
-    percent(&field<&C::lfoMixDisplay>, col(4), 502),
+    labelled(knob(&field<&C::lfoSpeedKnob>, col(0), knobY(kRow4), 0.125f, M::kLfoFilter, CLfoFilter::kSpeed,
+                  kLfoSpeed),
+             "Speed"),
+    labelled(knob(&field<&C::lfoRangeKnob>, col(1), knobY(kRow4), 0.5f, M::kLfoFilter, CLfoFilter::kRange,
+                  kLfoRange),
+             "Range"),
+    labelled(knob(&field<&C::lfoOffsetKnob>, col(2), knobY(kRow4), 0.5f, M::kLfoFilter, CLfoFilter::kOffset,
+                  kLfoOffset),
+             "Offset"),
+    labelled(knob(&field<&C::lfoResonanceKnob>, col(3), knobY(kRow4), 0.1f, M::kLfoFilter,
+                  CLfoFilter::kResonance, kLfoResonance),
+             "Res"),
+    labelled(
+        knob(&field<&C::lfoMixKnob>, col(4), knobY(kRow4), 0.8f, M::kLfoFilter, CLfoFilter::kMix, kLfoMix),
+        "Mix"),
+    wideUnder(&field<&C::lfoSpeedDisplay>, col(0), kRow4, 2, 1, 0.0f, 32.0f),
+    percentUnder(&field<&C::lfoRangeDisplay>, col(1), kRow4),
+    percentUnder(&field<&C::lfoOffsetDisplay>, col(2), kRow4),
+    percentUnder(&field<&C::lfoResonanceDisplay>, col(3), kRow4),
+    percentUnder(&field<&C::lfoMixDisplay>, col(4), kRow4),
     // The oscillator parameter reaches the button; its lamps report it.
     [] {
-        CWiringRow r =
-            selector(&field<&C::lfoOscillatorButton>, 210, 470, M::kLfoFilter, CLfoFilter::kOscillator);
+        CWiringRow r = selector(&field<&C::lfoOscillatorButton>, kLfoSelectorX, knobY(kRow4) - 1,
+                                M::kLfoFilter, CLfoFilter::kOscillator);
         r.parameter = kLfoOscillator;
         r.reports = false;
         return r;
     }(),
-    lamp(&element<&C::lfoOscillatorLamps, 0>, 228, 466, CLamp::kRound, 0.0f, kLfoOscillator),
-    lamp(&element<&C::lfoOscillatorLamps, 1>, 228, 478, CLamp::kRound, 0.25f),
-    lamp(&element<&C::lfoOscillatorLamps, 2>, 228, 490, CLamp::kRound, 0.5f),
-    lamp(&element<&C::lfoOscillatorLamps, 3>, 228, 502, CLamp::kRound, 0.75f),
-    lamp(&element<&C::lfoOscillatorLamps, 4>, 228, 514, CLamp::kRound, 1.0f),
-    selector(&field<&C::lfoTypeButton>, 250, 470, M::kLfoFilter, CLfoFilter::kFilterType),
-    lamp(&element<&C::lfoTypeLamps, 0>, 268, 466, CLamp::kRound, 0.0f, kLfoType),
-    lamp(&element<&C::lfoTypeLamps, 1>, 268, 478, CLamp::kRound, 0.5f),
-    lamp(&element<&C::lfoTypeLamps, 2>, 268, 490, CLamp::kRound, 1.0f),
-    toggle(&field<&C::lfoSyncSwitch>, 290, 470, Button::kLampKeySkin, true, M::kLfoFilter, CLfoFilter::kSync,
-           kLfoSync),
-    // Envelope and LFO filters in series (on) or parallel; read by the chain.
-    toggle(&field<&C::seriesSwitch>, 320, 466, Button::kToggleSkin, true, M::kNone, 0, kSeries),
-    // Post filter and the buttons beside the curve display.
-    knob(&field<&C::postResonanceKnob>, 374, 380, 0.1f, M::kPostFilterLeft, CPostFilter::kResonance,
-         kPostResonance),
-    knob(&field<&C::postMixKnob>, 414, 380, 0.8f, M::kPostFilterLeft, CPostFilter::kMix, kPostMix),
-    percent(&field<&C::postResonanceDisplay>, 374, 412),
-    percent(&field<&C::postMixDisplay>, 414, 412),
-    selector(&field<&C::postTypeButton>, 454, 380, M::kPostFilterLeft, CPostFilter::kType),
-    lamp(&element<&C::postTypeLamps, 0>, 472, 376, CLamp::kRound, 0.0f, kPostType),
-    lamp(&element<&C::postTypeLamps, 1>, 472, 388, CLamp::kRound, 0.5f),
-    lamp(&element<&C::postTypeLamps, 2>, 472, 400, CLamp::kRound, 1.0f),
-    arrow(&field<&C::curveScaleUpButton>, 766, 366, true, 1.0f, true, M::kPostFilterCurve,
+    // Sine, square, sawtooth, triangle, random: the module's order.
+    pictured(lamp(&element<&C::lfoOscillatorLamps, 0>, kLfoSelectorX + 18, knobY(kRow4), CLamp::kRound, 0.0f,
+                  kLfoOscillator),
+             CPanelIcon::kSine),
+    pictured(lamp(&element<&C::lfoOscillatorLamps, 1>, kLfoSelectorX + 18 + kSelectorPitch, knobY(kRow4),
+                  CLamp::kRound, 0.25f),
+             CPanelIcon::kSquare),
+    pictured(lamp(&element<&C::lfoOscillatorLamps, 2>, kLfoSelectorX + 18 + 2 * kSelectorPitch, knobY(kRow4),
+                  CLamp::kRound, 0.5f),
+             CPanelIcon::kSaw),
+    pictured(lamp(&element<&C::lfoOscillatorLamps, 3>, kLfoSelectorX + 18 + 3 * kSelectorPitch, knobY(kRow4),
+                  CLamp::kRound, 0.75f),
+             CPanelIcon::kTriangle),
+    pictured(lamp(&element<&C::lfoOscillatorLamps, 4>, kLfoSelectorX + 18 + 4 * kSelectorPitch, knobY(kRow4),
+                  CLamp::kRound, 1.0f),
+             CPanelIcon::kRandom),
+    selector(&field<&C::lfoTypeButton>, kLfoSelectorX, knobY(kRow4) + 26, M::kLfoFilter,
+             CLfoFilter::kFilterType),
+    labelled(lamp(&element<&C::lfoTypeLamps, 0>, kLfoSelectorX + 18, knobY(kRow4) + 28, CLamp::kRound, 0.0f,
+                  kLfoType),
+             "LP"),
+    labelled(lamp(&element<&C::lfoTypeLamps, 1>, kLfoSelectorX + 18 + kTypePitch, knobY(kRow4) + 28,
+                  CLamp::kRound, 0.5f),
+             "BP"),
+    labelled(lamp(&element<&C::lfoTypeLamps, 2>, kLfoSelectorX + 18 + 2 * kTypePitch, knobY(kRow4) + 28,
+                  CLamp::kRound, 1.0f),
+             "HP"),
+    labelled(toggle(&field<&C::lfoSyncSwitch>, 296, knobY(kRow4), Button::kLampKeySkin, true, M::kLfoFilter,
+                    CLfoFilter::kSync, kLfoSync),
+             "Sync"),
+    // Envelope and LFO filters in series (on, lever down) or parallel; read by the chain.
+    toggle(&field<&C::seriesSwitch>, kRoutingX + 12, 262, Button::kToggleSkin, true, M::kNone, 0, kSeries),
+    // Post filter: knobs left of the curve, the type selector above it and
+    // the scale and offset buttons right of it.
+    labelled(knob(&field<&C::postResonanceKnob>, kPostKnobX, kPostResY, 0.1f, M::kPostFilterLeft,
+                  CPostFilter::kResonance, kPostResonance),
+             "Res"),
+    labelled(knob(&field<&C::postMixKnob>, kPostKnobX, kPostMixY, 0.8f, M::kPostFilterLeft, CPostFilter::kMix,
+                  kPostMix),
+             "Mix"),
+    percent(&field<&C::postResonanceDisplay>, kPostKnobX + 2, kPostResY + 31),
+    percent(&field<&C::postMixDisplay>, kPostKnobX + 2, kPostMixY + 31),
+    selector(&field<&C::postTypeButton>, 374, kPostTypeY, M::kPostFilterLeft, CPostFilter::kType),
+    labelled(lamp(&element<&C::postTypeLamps, 0>, 393, kPostTypeY + 1, CLamp::kRound, 0.0f, kPostType), "LP",
+             CLabelPlace::kRight),
+    labelled(lamp(&element<&C::postTypeLamps, 1>, 425, kPostTypeY + 1, CLamp::kRound, 0.5f), "BP",
+             CLabelPlace::kRight),
+    labelled(lamp(&element<&C::postTypeLamps, 2>, 457, kPostTypeY + 1, CLamp::kRound, 1.0f), "HP",
+             CLabelPlace::kRight),
+    arrow(&field<&C::curveScaleUpButton>, kSideButtonX, 393, true, 1.0f, true, M::kPostFilterCurve,
           CPostFilterCurve::kScaleUp),
-    arrow(&field<&C::curveScaleDownButton>, 766, 379, false, 1.0f, true, M::kPostFilterCurve,
+    arrow(&field<&C::curveScaleDownButton>, kSideButtonX, 406, false, 1.0f, true, M::kPostFilterCurve,
           CPostFilterCurve::kScaleDown),
-    arrow(&field<&C::curveOffsetUpButton>, 766, 396, true, 1.0f, true, M::kPostFilterCurve,
+    arrow(&field<&C::curveOffsetUpButton>, kSideButtonX, 436, true, 1.0f, true, M::kPostFilterCurve,
           CPostFilterCurve::kOffsetUp),
-    arrow(&field<&C::curveOffsetDownButton>, 766, 409, false, 1.0f, true, M::kPostFilterCurve,
+    arrow(&field<&C::curveOffsetDownButton>, kSideButtonX, 449, false, 1.0f, true, M::kPostFilterCurve,
           CPostFilterCurve::kOffsetDown),
     // Distortion, flanger, ping-pong delay.
-    knob(&field<&C::distortionGainKnob>, 500, 380, 0.0f, M::kDistortionLeft, CDistortion::kGain,
-         kDistortionGain),
-    percent(&field<&C::distortionGainDisplay>, 500, 412),
-    knob(&field<&C::flangerDepthKnob>, 540, 380, 0.5f, M::kFlangerLeft, CFlanger::kDepth, kFlangerDepth),
-    knob(&field<&C::flangerSpeedKnob>, 580, 380, 0.5f, M::kFlangerLeft, CFlanger::kSpeed, kFlangerSpeed),
-    knob(&field<&C::flangerMixKnob>, 620, 380, 0.0f, M::kFlangerLeft, CFlanger::kMix, kFlangerMix),
-    percent(&field<&C::flangerDepthDisplay>, 540, 412),
-    percent(&field<&C::flangerSpeedDisplay>, 580, 412),
-    percent(&field<&C::flangerMixDisplay>, 620, 412),
-    knob(&field<&C::delayTimeKnob>, 374, 460, 0.45f, M::kPingPongDelay, CPingPongDelay::kTime, kDelayTime),
-    knob(&field<&C::delayFeedbackKnob>, 414, 460, 0.5f, M::kPingPongDelay, CPingPongDelay::kFeedback,
-         kDelayFeedback),
-    knob(&field<&C::delayMixKnob>, 454, 460, 0.0f, M::kPingPongDelay, CPingPongDelay::kMix, kDelayMix),
-    display(&field<&C::delayTimeDisplay>, 374, 492, 4, 3, 0.0f, 2.0f),
-    percent(&field<&C::delayFeedbackDisplay>, 414, 492),
-    percent(&field<&C::delayMixDisplay>, 454, 492),
-    toggle(&field<&C::delaySyncSwitch>, 500, 460, Button::kLampKeySkin, true, M::kPingPongDelay,
-           CPingPongDelay::kSync, kDelaySync),
+    labelled(knob(&field<&C::distortionGainKnob>, kDistX + 16, knobY(kRow5), 0.0f, M::kDistortionLeft,
+                  CDistortion::kGain, kDistortionGain),
+             "Gain"),
+    percentUnder(&field<&C::distortionGainDisplay>, kDistX + 16, kRow5),
+    labelled(knob(&field<&C::flangerDepthKnob>, kFlangerX + 5, knobY(kRow5), 0.5f, M::kFlangerLeft,
+                  CFlanger::kDepth, kFlangerDepth),
+             "Depth"),
+    labelled(knob(&field<&C::flangerSpeedKnob>, kFlangerX + 39, knobY(kRow5), 0.5f, M::kFlangerLeft,
+                  CFlanger::kSpeed, kFlangerSpeed),
+             "Speed"),
+    labelled(knob(&field<&C::flangerMixKnob>, kFlangerX + 73, knobY(kRow5), 0.0f, M::kFlangerLeft,
+                  CFlanger::kMix, kFlangerMix),
+             "Mix"),
+    percentUnder(&field<&C::flangerDepthDisplay>, kFlangerX + 5, kRow5),
+    percentUnder(&field<&C::flangerSpeedDisplay>, kFlangerX + 39, kRow5),
+    percentUnder(&field<&C::flangerMixDisplay>, kFlangerX + 73, kRow5),
+    labelled(knob(&field<&C::delayTimeKnob>, kDelayX + 8, knobY(kRow5), 0.45f, M::kPingPongDelay,
+                  CPingPongDelay::kTime, kDelayTime),
+             "Time"),
+    labelled(knob(&field<&C::delayFeedbackKnob>, kDelayX + 46, knobY(kRow5), 0.5f, M::kPingPongDelay,
+                  CPingPongDelay::kFeedback, kDelayFeedback),
+             "Feedback"),
+    labelled(knob(&field<&C::delayMixKnob>, kDelayX + 84, knobY(kRow5), 0.0f, M::kPingPongDelay,
+                  CPingPongDelay::kMix, kDelayMix),
+             "Mix"),
+    wideUnder(&field<&C::delayTimeDisplay>, kDelayX + 8, kRow5, 4, 3, 0.0f, 2.0f),
+    percentUnder(&field<&C::delayFeedbackDisplay>, kDelayX + 46, kRow5),
+    percentUnder(&field<&C::delayMixDisplay>, kDelayX + 84, kRow5),
+    labelled(toggle(&field<&C::delaySyncSwitch>, kDelayX + 126, knobY(kRow5), Button::kLampKeySkin, true,
+                    M::kPingPongDelay, CPingPongDelay::kSync, kDelaySync),
+             "Sync"),
     // Stored with the patterns, linked to nothing and never shown.
     spareKnob(&field<&C::spareKnob1>),
     spareKnob(&field<&C::spareKnob2>),
@@ -327,34 +477,42 @@ const CWiringRow kRows[] = {
         r.hidden = true;
         return r;
     }(),
-    // Sequencer view (zoom, scroll) and transpose.
-    arrow(&field<&C::zoomUpButton>, 760, 225, true, 1.0f, false, M::kSequencer, CSequencer::kZoom),
-    arrow(&field<&C::zoomDownButton>, 760, 238, false, 0.0f, false, M::kSequencer, CSequencer::kZoom),
-    arrow(&field<&C::scrollUpButton>, 760, 260, true, 1.0f, true, M::kSequencer, CSequencer::kScroll),
-    arrow(&field<&C::scrollDownButton>, 760, 273, false, 0.0f, true, M::kSequencer, CSequencer::kScroll),
-    arrow(&field<&C::transposeUpButton>, 160, 225, true, 1.0f, false, M::kSequencer, CSequencer::kTranspose),
-    arrow(&field<&C::transposeDownButton>, 160, 238, false, 0.0f, false, M::kSequencer,
+    // Sequencer view (zoom, scroll) right of the grid and transpose above it.
+    arrow(&field<&C::zoomUpButton>, kSideButtonX, 225, true, 1.0f, false, M::kSequencer, CSequencer::kZoom),
+    arrow(&field<&C::zoomDownButton>, kSideButtonX, 238, false, 0.0f, false, M::kSequencer,
+          CSequencer::kZoom),
+    arrow(&field<&C::scrollUpButton>, kSideButtonX, 270, true, 1.0f, true, M::kSequencer,
+          CSequencer::kScroll),
+    arrow(&field<&C::scrollDownButton>, kSideButtonX, 283, false, 0.0f, true, M::kSequencer,
+          CSequencer::kScroll),
+    arrow(&field<&C::transposeUpButton>, 745, 210, true, 1.0f, false, M::kSequencer, CSequencer::kTranspose),
+    arrow(&field<&C::transposeDownButton>, 732, 210, false, 0.0f, false, M::kSequencer,
           CSequencer::kTranspose),
-    display(&field<&C::transposeDisplay>, 126, 226, 3, 0, 0.0f, 1.0f),
+    labelled(display(&field<&C::transposeDisplay>, 700, 210, 3, 0, 0.0f, 1.0f), "Transpose",
+             CLabelPlace::kLeft),
     // Master section.
-    button(&field<&C::loadButton>, 7, 60, {Button::kLoadSkin, false, 1.0f, false, false}, M::kSlotBank,
-           CSlotBank::kLoad),
-    button(&field<&C::playButton>, 54, 60, {Button::kPlaySkin, false, 1.0f, false, false}, M::kSlotBank,
-           CSlotBank::kPlayStop),
-    button(&field<&C::stopButton>, 99, 60, {Button::kStopSkin, false, 0.0f, false, false}, M::kSlotBank,
-           CSlotBank::kPlayStop),
+    labelled(button(&field<&C::loadButton>, 7, 60, {Button::kLoadSkin, false, 1.0f, false, false},
+                    M::kSlotBank, CSlotBank::kLoad),
+             "Load"),
+    labelled(button(&field<&C::playButton>, 54, 60, {Button::kPlaySkin, false, 1.0f, false, false},
+                    M::kSlotBank, CSlotBank::kPlayStop),
+             "Play"),
+    labelled(button(&field<&C::stopButton>, 99, 60, {Button::kStopSkin, false, 0.0f, false, false},
+                    M::kSlotBank, CSlotBank::kPlayStop),
+             "Stop"),
     arrow(&field<&C::syncOffsetUpButton>, 126, 59, true, -1.0f, true, M::kSlotBank, CSlotBank::kSyncOffset),
     arrow(&field<&C::syncOffsetDownButton>, 126, 72, false, -2.0f, true, M::kSlotBank,
           CSlotBank::kSyncOffset),
     display(&field<&C::syncOffsetDisplay>, 90, 60, 2, 0, 0.0f, 1.0f),
-    display(&field<&C::tempoDisplay>, 7, 99, 4, 1, 0.0f, 1.0f),
+    labelled(display(&field<&C::tempoDisplay>, 7, 99, 4, 1, 0.0f, 1.0f), "Tempo", CLabelPlace::kBelow),
     arrow(&field<&C::tempoUpButton>, 75, 98, true, 0.0f, true, M::kSlotBank, CSlotBank::kTempoUp),
     arrow(&field<&C::tempoDownButton>, 75, 111, false, 0.0f, true, M::kSlotBank, CSlotBank::kTempoDown),
     display(&field<&C::repeatsDisplay>, 90, 99, 2, 0, 0.0f, 1.0f),
     arrow(&field<&C::repeatsUpButton>, 126, 98, true, 0.0f, false, M::kSlotBank, CSlotBank::kRepeats),
     arrow(&field<&C::repeatsDownButton>, 126, 111, false, -1.0f, false, M::kSlotBank, CSlotBank::kRepeats),
-    button(&field<&C::originalButton>, 7, 125, {Button::kLampKeySkin, false, 0.0f, false, true}, M::kSlotBank,
-           CSlotBank::kOriginal),
+    labelled(button(&field<&C::originalButton>, 7, 125, {Button::kLampKeySkin, false, 0.0f, false, true},
+                    M::kSlotBank, CSlotBank::kOriginal),
+             "Original", CLabelPlace::kRight),
     lamp(&element<&C::beatLamps, 0>, 81, 138, CLamp::kRound, 0.0f),
     lamp(&element<&C::beatLamps, 1>, 96, 138, CLamp::kRound, 1.0f),
     lamp(&element<&C::beatLamps, 2>, 111, 138, CLamp::kRound, 2.0f),
@@ -371,12 +529,14 @@ const CWiringRow kRows[] = {
     fader(&field<&C::inputVolumeFader>, 195, 54, 110, 0.8f, CFader::kLargeThumb, M::kNone, 0, kInputVolume),
     fader(&field<&C::processedVolumeFader>, 214, 54, 110, 0.8f, CFader::kLargeThumb, M::kNone, 0,
           kProcessedVolume),
-    button(&field<&C::randomizeButton>, 7, 190, kPress, M::kEngine, CEngine::kRandomize),
+    labelled(button(&field<&C::randomizeButton>, 7, 190, kPress, M::kEngine, CEngine::kRandomize), "Random",
+             CLabelPlace::kRight),
     arrow(&field<&C::tempoWindowUpButton>, 766, 7, true, 1.0f, true, M::kSlotBank, CSlotBank::kTempoWindow),
     arrow(&field<&C::tempoWindowDownButton>, 766, 20, false, 0.0f, true, M::kSlotBank,
           CSlotBank::kTempoWindow),
-    button(&field<&C::optionsButton>, 310, 11, {Button::kKeySkin, false, 1.0f, false, false},
-           M::kOptionsDialog, 1),
+    labelled(button(&field<&C::optionsButton>, 310, 11, {Button::kKeySkin, false, 1.0f, false, false},
+                    M::kOptionsDialog, 1),
+             "Options", CLabelPlace::kLeft),
     // Slot buttons: a latching ring, button n sends n / 9 to the bank and
     // reports parameter 51; its LED sits 14 pixels below it.
     slotButton<0>(),
@@ -399,7 +559,8 @@ const CWiringRow kRows[] = {
     slotLed<8>(),
     slotButton<9>(),
     slotLed<9>(),
-    lamp(&field<&C::patternStoreLamp>, 352, 160, CLamp::kRound, 1.0f),
+    // Beside the pattern grid: flashes when a pattern is stored.
+    labelled(lamp(&field<&C::patternStoreLamp>, 302, 45, CLamp::kRound, 1.0f), "Store", CLabelPlace::kLeft),
 };
 
 const CReportRow kReports[] = {

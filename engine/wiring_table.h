@@ -3,6 +3,7 @@
 #include "engine/engine_controls.h"
 #include "engine/module_id.h"
 #include "ui/control.h"
+#include "ui/panel_layout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,11 @@ struct CWiringRow {
     // Position, default and the kind's settings; target and owner are
     // filled in by the wiring.
     CControlSetup setup;
+    // Printed on the panel beside the control (nullptr: nothing), and where;
+    // an icon is printed instead of text when it is not kNone.
+    const char* label;
+    CLabelPlace labelPlace;
+    CPanelIcon icon;
 };
 
 // A module's report link k going to a display or the first lamp of a chain.
@@ -33,8 +39,8 @@ struct CReportRow {
     CListener& (*control)(CEngineControls&);
 };
 
-// Every panel control. Positions named by the module and master-section
-// layouts are used as given; the others are provisional until the panel
-// is drawn.
+// Every panel control. The master section, the slot buttons and the fixed
+// displays keep the positions their modules name; the rest follow the
+// panel's sections (ui/panel_layout.cpp).
 const CWiringRow* wiringRows(std::size_t& count);
 const CReportRow* reportRows(std::size_t& count);

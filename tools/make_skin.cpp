@@ -1,0 +1,46 @@
+// Writes every skin bitmap of the editor as resources/skin/<id>.bmp: the
+// knob strip, thumbs, buttons, lamps, digits, display gradients, the panel
+// picture and the splash. The output depends on nothing but this program,
+// the wiring table and the panel layout, so it is the same on every run.
+//
+//   make_skin <folder>                 write the bitmaps into the folder
+//   make_skin <folder> --preview <bmp> also write the panel with every
+//                                      control drawn at its default
+#include "tools/skin/canvas.h"
+#include "tools/skin/panel.h"
+#include "tools/skin/skins.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_skin <folder> [--preview <file.bmp>]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const char* preview = nullptr;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--preview") == 0) preview = argv[i + 1];
+
+    std::vector<skin::CSkinPicture> skins = skin::controlSkins();
+    const skin::CCanvas panel = skin::panelPicture();
+    const skin::CCanvas shown = skin::controlsPreview(panel, skins);
+    skins.push_back({3030, panel});
+    skins.push_back({3076, skin::splashPicture(shown)});
+
+    int failed = 0;
+    for (const skin::CSkinPicture& s : skins) {
+        const std::string path = folder + "/" + std::to_string(s.id) + ".bmp";
+        if (!skin::writeBmp(s.picture, path)) {
+            std::fprintf(stderr, "make_skin: cannot write %s\n", path.c_str());
+            ++failed;
+        }
+    }
+    if (preview && !skin::writeBmp(shown, preview)) {
+        std::fprintf(stderr, "make_skin: cannot write %s\n", preview);
+        ++failed;
+    }
+    return failed == 0 ? 0 : 1;
+}
