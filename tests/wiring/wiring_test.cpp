@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -89,13 +93,227 @@ TEST_F(Wired, EveryRowNamesOneControlOfItsKindOnThePanel) {
         EXPECT_LE(c.x() + c.width(), 784) << "row " << i;
         EXPECT_LE(c.y() + c.height(), 546) << "row " << i;
     }
-    // 31 knobs, 11 faders, 45 buttons, 33 lamps, 33 displays.
+    // What the modules and the master section list: 29 shown knobs and the
+    // two spare ones, 11 faders (one spare), 35 buttons and 23 lamps plus
+    // one of each per loop slot, 33 displays.
     int kinds[5] = {};
     for (std::size_t i = 0; i < count; ++i) ++kinds[rows[i].kind];
     EXPECT_EQ(kinds[CControl::kKnob], 31);
     EXPECT_EQ(kinds[CControl::kFader], 11);
     EXPECT_EQ(kinds[CControl::kImageButton], 35 + 10);
+    EXPECT_EQ(kinds[CControl::kLamp], 23 + 10);
     EXPECT_EQ(kinds[CControl::kDigitDisplay], 33);
+}
+
+// ---- The panel layout -------------------------------------------------
+
+CPanelRect windowOf(const CControl& c) {
+    return {c.x(), c.y(), c.width(), c.height()};
+}
+
+struct Shown {
+    const CControl* control;
+    CPanelRect rect;
+    std::size_t row;
+};
+
+std::vector<Shown> shownControls(CEngineControls& controls) {
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    std::vector<Shown> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rows[i].hidden) continue;
+        const CControl& c = rows[i].control(controls);
+        out.push_back({&c, windowOf(c), i});
+    }
+    return out;
+}
+
+// Play and stop are never shown together with the sync offset controls
+// that take their place while the host drives the transport.
+bool alternatives(const CEngineControls& c, const CControl* a, const CControl* b) {
+    auto transport = [&](const CControl* x) { return x == &c.playButton || x == &c.stopButton; };
+    auto offset = [&](const CControl* x) {
+        return x == &c.syncOffsetDisplay || x == &c.syncOffsetUpButton || x == &c.syncOffsetDownButton;
+    };
+    return (transport(a) && offset(b)) || (offset(a) && transport(b));
+}
+
+// A slot's LED sits 14 pixels below its 15-pixel button, so the two share
+// the button's bottom row; the LED leaves that row to the panel, which
+// shows the key's edge there.
+bool slotPair(const CEngineControls& c, const CControl* a, const CControl* b) {
+    for (std::size_t n = 0; n < CEngineControls::kSlots; ++n) {
+        const CControl* button = &c.slotButtons[n];
+        const CControl* led = &c.slotLeds[n];
+        if ((a == button && b == led) || (a == led && b == button))
+            return led->y() == button->y() + button->height() - 1;
+    }
+    return false;
+}
+
+TEST_F(Wired, ShownControlsStayOnThePanelAndNeverOverlapEachOtherOrADisplay) {
+    const std::vector<Shown> shown = shownControls(engine.controls);
+    const CPanelRect panel{0, 0, kPanelPictureWidth, kPanelPictureHeight};
+    std::size_t wellCount = 0;
+    const CPanelWell* wells = panelWells(wellCount);
+    for (const Shown& s : shown) {
+        EXPECT_GT(s.rect.width, 0) << "row " << s.row;
+        EXPECT_TRUE(s.rect.inside(panel)) << "row " << s.row;
+        for (std::size_t w = 0; w < wellCount; ++w)
+            EXPECT_FALSE(s.rect.overlaps(wells[w].rect)) << "row " << s.row << " covers well " << w;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            if (alternatives(engine.controls, shown[i].control, shown[j].control)) continue;
+            if (slotPair(engine.controls, shown[i].control, shown[j].control)) continue;
+            EXPECT_FALSE(shown[i].rect.overlaps(shown[j].rect))
+                << "rows " << shown[i].row << " and " << shown[j].row << " overlap";
+        }
+}
+
+TEST_F(Wired, EveryShownControlSitsInsideOneSection) {
+    std::size_t sectionCount = 0;
+    const CPanelSection* sections = panelSections(sectionCount);
+    const CPanelRect panel{0, 0, kPanelPictureWidth, kPanelPictureHeight};
+    for (std::size_t i = 0; i < sectionCount; ++i) {
+        EXPECT_TRUE(sections[i].rect.inside(panel)) << sections[i].title;
+        for (std::size_t j = i + 1; j < sectionCount; ++j)
+            EXPECT_FALSE(sections[i].rect.overlaps(sections[j].rect))
+                << sections[i].title << " " << sections[j].title;
+    }
+    // The top band keeps the options key and the tempo window arrows beside the info line.
+    const CEngineControls& c = engine.controls;
+    const CControl* topBand[] = {&c.optionsButton, &c.tempoWindowUpButton, &c.tempoWindowDownButton};
+    for (const Shown& s : shownControls(engine.controls)) {
+        if (std::find(std::begin(topBand), std::end(topBand), s.control) != std::end(topBand)) continue;
+        int holders = 0;
+        for (std::size_t i = 0; i < sectionCount; ++i)
+            if (s.rect.inside(sections[i].rect)) ++holders;
+        EXPECT_EQ(holders, 1) << "row " << s.row;
+    }
+}
+
+TEST_F(Wired, EveryKnobHasADisplayRightBelowItAndALabel) {
+    const std::vector<Shown> shown = shownControls(engine.controls);
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    for (const Shown& k : shown) {
+        if (k.control->kind() != CControl::kKnob) continue;
+        EXPECT_NE(rows[k.row].label, nullptr) << "row " << k.row;
+        const int centre2 = 2 * k.rect.x + k.rect.width;
+        int below = 0;
+        for (const Shown& d : shown) {
+            if (d.control->kind() != CControl::kDigitDisplay) continue;
+            const int gap = d.rect.y - k.rect.bottom();
+            if (gap >= 0 && gap <= 2 && std::abs(2 * d.rect.x + d.rect.width - centre2) <= 2) ++below;
+        }
+        EXPECT_EQ(below, 1) << "row " << k.row;
+    }
+}
+
+struct FixedPlace {
+    const CControl& control;
+    int x, y;
+};
+
+TEST_F(Wired, TheMasterSectionSlotsAndFixedDisplaysKeepTheirPlaces) {
+    const CEngineControls& c = engine.controls;
+    const FixedPlace places[] = {
+        {c.loadButton, 7, 60},
+        {c.playButton, 54, 60},
+        {c.stopButton, 99, 60},
+        {c.syncOffsetUpButton, 126, 59},
+        {c.syncOffsetDownButton, 126, 72},
+        {c.syncOffsetDisplay, 90, 60},
+        {c.tempoDisplay, 7, 99},
+        {c.tempoUpButton, 75, 98},
+        {c.tempoDownButton, 75, 111},
+        {c.repeatsDisplay, 90, 99},
+        {c.repeatsUpButton, 126, 98},
+        {c.repeatsDownButton, 126, 111},
+        {c.originalButton, 7, 125},
+        {c.beatLamps[0], 81, 138},
+        {c.beatLamps[1], 96, 138},
+        {c.beatLamps[2], 111, 138},
+        {c.beatLamps[3], 126, 138},
+        {c.reverseSwitch, 79, 155},
+        {c.bypassSwitch, 115, 155},
+        {c.masterLeftFader, 151, 54},
+        {c.masterRightFader, 170, 54},
+        {c.volumeLinkButton, 163, 192},
+        {c.inputVolumeFader, 195, 54},
+        {c.processedVolumeFader, 214, 54},
+        {c.randomizeButton, 7, 190},
+        {c.tempoWindowUpButton, 766, 7},
+        {c.tempoWindowDownButton, 766, 20},
+        {c.optionsButton, 310, 11},
+        {c.patternStoreLamp, 302, 45},
+    };
+    for (const FixedPlace& p : places) {
+        EXPECT_EQ(p.control.x(), p.x) << &p - places;
+        EXPECT_EQ(p.control.y(), p.y) << &p - places;
+    }
+    // The master section stays in its corner.
+    for (const FixedPlace& p : places) {
+        if (&p.control == &c.tempoWindowUpButton) break;
+        const CPanelRect r = windowOf(p.control);
+        EXPECT_TRUE(r.inside({7, 54, 233 - 7, 210 - 54})) << &p - places;
+    }
+    for (int n = 0; n < CEngineControls::kSlots; ++n) {
+        const CControl& button = c.slotButtons[std::size_t(n)];
+        const CControl& led = c.slotLeds[std::size_t(n)];
+        EXPECT_EQ(button.x(), 242 + 15 * (n % 5)) << n;
+        EXPECT_EQ(button.y(), 155 + 22 * (n / 5)) << n;
+        EXPECT_EQ(led.x(), button.x()) << n;
+        EXPECT_EQ(led.y(), button.y() + 14) << n;
+    }
+    // The wells the panel draws are where the displays are.
+    std::map<CPanelWellKind, CPanelRect> wells;
+    std::size_t wellCount = 0;
+    const CPanelWell* w = panelWells(wellCount);
+    for (std::size_t i = 0; i < wellCount; ++i) wells[w[i].kind] = w[i].rect;
+    auto same = [](const CPanelRect& a, const CPanelRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    EXPECT_TRUE(same(wells[CPanelWellKind::kInfoLine], {374, 11, 764 - 374, 29 - 11}));
+    EXPECT_TRUE(same(wells[CPanelWellKind::kLevelMeter], {322, 52, 40, 142}));
+    EXPECT_TRUE(
+        same(wells[CPanelWellKind::kWaveform], {CSlotBank::kDisplayX, CSlotBank::kDisplayY,
+                                                CSlotBank::kDisplayWidth, CSlotBank::kDisplayHeight}));
+    EXPECT_TRUE(
+        same(wells[CPanelWellKind::kPatternGrid], {CPatternStore::kOriginX, CPatternStore::kOriginY,
+                                                   CPatternStore::kColumns * CPatternStore::kCellPitch,
+                                                   CPatternStore::kRows * CPatternStore::kCellPitch}));
+    const CSequencer& seq = engine.sequencer;
+    EXPECT_TRUE(same(wells[CPanelWellKind::kSequencer], {seq.x(), seq.y(), seq.width(), seq.height()}));
+    EXPECT_TRUE(same(wells[CPanelWellKind::kKeyStrip],
+                     {seq.x() - CKeyStrip::kOffsetLeft, seq.y(), CKeyStrip::kWidth, seq.height() + 1}));
+    EXPECT_TRUE(same(wells[CPanelWellKind::kCurve], {374, 393, 383, 135}));
+}
+
+TEST_F(Wired, TheSequencerAndCurveButtonsStandRightOfTheirGrids) {
+    const CEngineControls& c = engine.controls;
+    const CSequencer& seq = engine.sequencer;
+    for (const CControl* b :
+         {static_cast<const CControl*>(&c.zoomUpButton), static_cast<const CControl*>(&c.zoomDownButton),
+          static_cast<const CControl*>(&c.scrollUpButton),
+          static_cast<const CControl*>(&c.scrollDownButton)}) {
+        EXPECT_GE(b->x(), seq.x() + seq.width());
+        EXPECT_GE(b->y(), seq.y());
+        EXPECT_LE(b->y() + b->height(), seq.y() + seq.height());
+    }
+    const CPanelRect curve{374, 393, 383, 135};
+    const CControl* curveButtons[] = {&c.curveScaleUpButton, &c.curveScaleDownButton, &c.curveOffsetUpButton,
+                                      &c.curveOffsetDownButton};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(curveButtons[i]->x(), curve.right());
+        EXPECT_GE(curveButtons[i]->y(), curve.y);
+        if (i > 0) {
+            EXPECT_GT(curveButtons[i]->y(), curveButtons[i - 1]->y())
+                << "from the top: scale up, down, offset up, down";
+        }
+    }
 }
 
 struct DefaultCase {

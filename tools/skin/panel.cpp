@@ -21,6 +21,8 @@ constexpr float kPi = 3.14159265f;
 const TextStyle kLabelText{11, 0, false};
 const TextStyle kTitleText{10, 1, true};
 const TextStyle kSmallText{10, 0, false};
+// The outline of a key cap (skins.cpp draws it), where a lamp meets a key.
+constexpr Rgb kKeyEdge = rgb(4, 6, 10);
 const TextStyle kSideText{10, 1, true};
 
 // ---- Control rectangles from the wiring rows --------------------------
@@ -295,6 +297,12 @@ void controlUnderlay(CCanvas& c, const CWiringRow& row, const CPanelRect& r) {
         break;
     case CControl::kFader:
         faderTicks(c, row, r);
+        break;
+    case CControl::kLamp:
+        // A bar lamp that shares its top row with a key above shows the
+        // key's bottom edge there.
+        if (row.setup.lampStyle == 1)
+            for (int x = r.x; x < r.right(); ++x) c.set(x, r.y, kKeyEdge);
         break;
     default:
         break;

@@ -285,14 +285,18 @@ CCanvas roundLamp(bool on) {
     return k.keyed(p::kBlack);
 }
 
+// The top row stays transparent: it lies on the bottom edge of the slot
+// button above the lamp.
 CCanvas barLamp(bool on) {
     CKeyedPicture k(11, 6);
-    k.outline([](float x, float y) { return x >= 0.5f && x <= 10.5f && y >= 0.5f && y <= 5.5f; });
-    roundRect(k.art, 0.5f, 0.5f, 10.5f, 5.5f, 1.2f, flat(on ? rgb(30, 90, 170) : rgb(24, 32, 42)));
-    roundRect(k.art, 1.5f, 1.5f, 9.5f, 4.5f, 0.8f,
-              on ? vertical(1.5f, rgb(200, 238, 255), 4.5f, rgb(70, 160, 250))
-                 : vertical(1.5f, rgb(20, 40, 70), 4.5f, rgb(8, 16, 30)));
-    return k.keyed(p::kBlack);
+    k.outline([](float x, float y) { return x >= 0.5f && x <= 10.5f && y >= 1.0f && y <= 6.0f; });
+    roundRect(k.art, 0.5f, 1.0f, 10.5f, 6.0f, 1.2f, flat(on ? rgb(30, 90, 170) : rgb(24, 32, 42)));
+    roundRect(k.art, 1.5f, 2.0f, 9.5f, 5.0f, 0.8f,
+              on ? vertical(2.0f, rgb(200, 238, 255), 5.0f, rgb(70, 160, 250))
+                 : vertical(2.0f, rgb(20, 40, 70), 5.0f, rgb(8, 16, 30)));
+    CCanvas out = k.keyed(p::kBlack);
+    for (int x = 0; x < 11; ++x) out.set(x, 0, p::kBlack);
+    return out;
 }
 
 // ---- Digits -----------------------------------------------------------
