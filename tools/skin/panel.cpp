@@ -545,10 +545,10 @@ CCanvas controlsPreview(const CCanvas& panel, const std::vector<CSkinPicture>& s
 // ---- Splash --------------------------------------------------------------
 
 CCanvas splashPicture(const CCanvas& preview) {
-    constexpr int kW = 502, kH = 382, kBand = 74;
+    constexpr int kW = 502, kH = 382, kBand = 110;
     CCanvas c(kW, kH, rgb(0, 0, 0));
     // Twice the size of the enveloped and LFO filter rows, smoothly sampled.
-    const float sx0 = 2.0f, sy0 = 346.0f;
+    const float sx0 = 1.0f, sy0 = 340.0f;
     const int pictureH = kH - kBand;
     for (int y = 0; y < pictureH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -561,7 +561,7 @@ CCanvas splashPicture(const CCanvas& preview) {
             };
             Rgb s = mix(mix(at(u0, v0), at(u0 + 1, v0), fu), mix(at(u0, v0 + 1), at(u0 + 1, v0 + 1), fu), fv);
             // Soft light from the upper left, falling off to the edges.
-            const float dx = (float(x) - 150.0f) / 420.0f, dy = (float(y) - 60.0f) / 300.0f;
+            const float dx = (float(x) - 170.0f) / 440.0f, dy = (float(y) - 70.0f) / 260.0f;
             const float light = 1.25f - 0.75f * std::min(1.0f, dx * dx + dy * dy);
             s = scale(s, light);
             // A faint sheen across the picture.
@@ -579,11 +579,11 @@ CCanvas splashPicture(const CCanvas& preview) {
         c.set(x, pictureH, rgb(83, 146, 215));
         c.set(x, pictureH + 1, rgb(20, 48, 82));
     }
-    const float h = 36.0f;
-    logotype(c, (float(kW) - logoWidth(h)) / 2.0f, float(pictureH) + 13.0f, h);
+    const float h = 46.0f;
+    logotype(c, (float(kW) - logoWidth(h)) / 2.0f, float(pictureH) + 20.0f, h);
     const TextStyle tag{10, 3, false};
     const char* line = "LOOP RESONATOR INSTRUMENT";
-    text(c, (kW - textWidth(line, tag)) / 2, pictureH + 58, line, tag, p::kDim);
+    text(c, (kW - textWidth(line, tag)) / 2, pictureH + 84, line, tag, p::kDim);
     return c;
 }
 

@@ -215,19 +215,19 @@ CCanvas padlock(bool locked) {
     CCanvas c(11, 12, p::kCard);
     const Rgb body = locked ? rgb(90, 160, 235) : rgb(120, 130, 144);
     const Rgb shackle = locked ? rgb(150, 205, 255) : rgb(150, 158, 170);
-    const float lift = locked ? 0.0f : 2.0f;
-    // Shackle: a U of two legs and an arch.
-    line(c, 3.0f, 6.0f - lift, 3.0f, 3.8f - lift, 1.2f, shackle);
-    line(c, 8.0f, 6.0f - (locked ? 0.0f : 0.0f), 8.0f, 3.8f - lift, 1.2f, shackle);
+    // Closed: both legs enter the body. Open: the shackle is lifted and
+    // its left leg stands clear of the body.
+    const float top = locked ? 3.6f : 2.4f;
+    line(c, 8.0f, top, 8.0f, 6.5f, 1.3f, shackle);
+    line(c, 3.0f, top, 3.0f, locked ? 6.5f : 3.8f, 1.3f, shackle);
     paint(
-        c, 1, 0, 10, 5,
+        c, 0, 0, 10, 5,
         [=](float x, float y) {
-            const float dx = x - 5.5f, dy = y - (3.8f - lift);
+            const float dx = x - 5.5f, dy = y - top;
             const float d = std::sqrt(dx * dx + dy * dy);
-            return dy <= 0.0f && d >= 1.9f && d <= 3.1f;
+            return dy <= 0.0f && d >= 1.85f && d <= 3.15f;
         },
         flat(shackle));
-    if (!locked) c.fill(2, 5, 2, 1, p::kCard);
     roundRect(c, 1.5f, 6.0f, 9.5f, 11.5f, 1.0f, vertical(6.0f, body, 11.5f, scale(body, 0.55f)));
     c.set(5, 8, rgb(8, 14, 24));
     c.set(5, 9, rgb(8, 14, 24));
