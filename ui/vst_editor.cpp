@@ -2,10 +2,18 @@
 
 #include "engine/engine.h"
 
+#include <algorithm>
+
+std::atomic<bool> CVstEditor::pastSplash{false};
+
 CVstEditor::CVstEditor(vst2::AudioEffect* owner, CEngine* instrument)
     : vst2::AEffEditor(owner), engine(instrument) {
     rect = {0, 0, kPanelHeight, kPanelWidth};
     owner->setEditor(this);
+}
+
+CVstEditor::~CVstEditor() {
+    destroyTree();
 }
 
 bool CVstEditor::getRect(vst2::ERect** out) {
@@ -13,6 +21,129 @@ bool CVstEditor::getRect(vst2::ERect** out) {
     return true;
 }
 
+bool CVstEditor::open(void* parent) {
+    if (native && parent == openedIn) {
+        // The host kept its window: show what is there again.
+        systemWindow = parent;
+        frameWindow.show(true);
+        surface->show(true);
+        frameWindow.invalidate(true);
+        return true;
+    }
+    destroyTree();
+    native = vx::gui::openNativeFrame(parent, kPanelWidth, kPanelHeight);
+    if (!native) return false;
+    systemWindow = parent;
+    openedIn = parent;
+    buildTree();
+    return true;
+}
+
+void CVstEditor::close() {
+    destroyTree();
+}
+
+void CVstEditor::buildTree() {
+    const vx::gui::CRect whole{0, 0, kPanelWidth, kPanelHeight};
+    frameWindow.create(nullptr, whole);
+    native->root().setTop(&frameWindow);
+    surface = std::make_unique<vScrollBkgrnd>(*engine, windows.painter());
+    surface->create(&frameWindow, whole);
+    surface->initialUpdate();
+    uiThread = std::this_thread::get_id();
+    if (engine) engine->redraws.setSink(this);
+    lastFlush = native->nowMs();
+    native->root().setClock(lastFlush);
+    startPanel();
+}
+
+void CVstEditor::startPanel() {
+    if (processPastSplash()) {
+        buildControls();
+    } else {
+        surface->setShowsPanel(false);
+        surface->setBuildHandler(&CVstEditor::buildFromTimer, this);
+        surface->setTimer(vScrollBkgrnd::kBuildTimer, vScrollBkgrnd::kSplashMilliseconds);
+    }
+}
+
+void CVstEditor::buildControls() {
+    if (!engine) return;
+    engine->applySyncMode(engine->syncToHost.load());
+    windows.build(*surface, *engine);
+    surface->ready = true;
+    surface->setShowsPanel(true);
+}
+
+void CVstEditor::buildFromTimer(void* self) {
+    auto* editor = static_cast<CVstEditor*>(self);
+    editor->buildControls();
+    pastSplash.store(true, std::memory_order_release);
+    if (!editor->engine) return;
+    const int w = editor->engine->displayWidth;
+    const int h = editor->engine->displayHeight;
+    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(editor->effect)) host->sizeWindow(w, h);
+    editor->native->resize(w, h);
+    editor->surface->move({0, 0, w, h});
+    editor->frameWindow.move({0, 0, w, h});
+}
+
+void CVstEditor::destroyTree() {
+    if (engine) engine->redraws.setSink(nullptr);
+    windows.destroy();
+    if (surface) surface->destroy();
+    surface.reset();
+    frameWindow.destroy();
+    native.reset();
+    openedIn = nullptr;
+    systemWindow = nullptr;
+}
+
+int CVstEditor::refreshRate() const {
+    // 0 would never flush and a huge rate would flush at every idle.
+    return engine ? std::clamp<int>(engine->displayRefreshRate, 1, 30) : 15;
+}
+
 void CVstEditor::idle() {
+    if (!native) return;
+    native->root().setClock(native->nowMs());
+    if (!native->pump()) {
+        // The host destroyed its window without closing the editor.
+        destroyTree();
+        return;
+    }
+    const std::uint32_t now = native->nowMs();
+    native->root().runTimers(now);
+    if (!native) return;
+    if (updateFlag) {
+        updateFlag = false;
+        update();
+    }
     if (engine) engine->editorIdle();
+    windows.follow();
+    if (double(now - lastFlush) > 1000.0 / double(refreshRate())) {
+        lastFlush = now;
+        flushRedraws();
+    }
+    paintNow();
+}
+
+void CVstEditor::flushRedraws() {
+    if (engine) engine->redraws.flush(*this);
+}
+
+void CVstEditor::paintNow() {
+    if (native && native->root().needsPaint()) native->present(native->root().paint());
+}
+
+void CVstEditor::invalidate(CControl& control) {
+    // Lamps lit by the audio thread wait for the next flush instead.
+    if (std::this_thread::get_id() != uiThread) {
+        if (engine) engine->redraws.add(control);
+        return;
+    }
+    CControlView* view = windows.viewOf(control);
+    if (!view) return;
+    view->followHidden();
+    view->invalidate(true);
 }

@@ -1,20 +1,69 @@
 #pragma once
 
+#include "platform/gui/native_frame.h"
+#include "platform/gui/view.h"
 #include "platform/vst2/audio_effect.h"
+#include "ui/redraw_queue.h"
+#include "ui/views/panel_windows.h"
+#include "ui/views/scroll_bkgrnd.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
 
 class CEngine;
 
-// The editor's host side: the panel size and the open/close/idle calls.
-class CVstEditor : public vst2::AEffEditor {
+// The editor's host side: the panel size, the window tree inside the host's
+// window, and the idle call that animates and repaints it.
+class CVstEditor : public vst2::AEffEditor, private CRedrawSink {
 public:
     static constexpr int kPanelWidth = 784;
     static constexpr int kPanelHeight = 546;
 
     CVstEditor(vst2::AudioEffect* effect, CEngine* engine);
+    ~CVstEditor() override;
+
+    // [ui] Always 784 x 546, whatever display size is stored.
     bool getRect(vst2::ERect** out) override;
+    // [ui] Builds the tree in the host's window (or shows the one kept).
+    bool open(void* parent) override;
+    // [ui] The host's window goes with it, and so does our tree.
+    void close() override;
     // [ui] The host's periodic call while the editor is open.
     void idle() override;
+    void update() {}
+    void postUpdate() { updateFlag = true; }
+
+    // [any] Whether some editor of this process got past the splash.
+    static bool processPastSplash() { return pastSplash.load(std::memory_order_acquire); }
+
+    // For tests and the headless host.
+    vx::gui::CNativeFrame* nativeFrame() { return native.get(); }
+    vScrollBkgrnd* surfaceView() { return surface.get(); }
+    const CPanelWindows& panelWindows() const { return windows; }
+    // [ui] Repaints the dirty parts of the tree and presents them now.
+    void paintNow();
 
 private:
+    // CRedrawSink: the queue's flush and the lamps' immediate repaints.
+    void invalidate(CControl& control) override;
+    void buildTree();
+    void destroyTree();
+    void startPanel();
+    void buildControls();
+    static void buildFromTimer(void* self);
+    void flushRedraws();
+    int refreshRate() const;
+
     CEngine* engine;
+    std::uint32_t lastFlush = 0;
+    bool updateFlag = false;
+    void* openedIn = nullptr;
+    std::unique_ptr<vx::gui::CNativeFrame> native;
+    vx::gui::CView frameWindow;
+    std::unique_ptr<vScrollBkgrnd> surface;
+    CPanelWindows windows;
+    std::thread::id uiThread;
+    static std::atomic<bool> pastSplash;
 };

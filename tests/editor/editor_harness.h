@@ -42,7 +42,8 @@ public:
 
     CEngine& engine() { return plugin->getEngine(); }
     CVstEditor& editor() { return *static_cast<CVstEditor*>(plugin->getEditor()); }
-    vst2::iptr dispatch(std::int32_t opcode, std::int32_t index = 0, vst2::iptr value = 0, void* ptr = nullptr) {
+    vst2::iptr dispatch(std::int32_t opcode, std::int32_t index = 0, vst2::iptr value = 0,
+                        void* ptr = nullptr) {
         return plugin->dispatcher(opcode, index, value, ptr, 0.0f);
     }
     bool open() { return dispatch(vst2::effEditOpen, 0, 0, &parent) == 1; }

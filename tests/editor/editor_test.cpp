@@ -3,6 +3,7 @@
 #include "editor_harness.h"
 
 #include "engine/engine.h"
+#include "engine/wiring_table.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,15 @@ public:
         h.close();
     }
 };
+// Where two frames first differ, for a readable failure.
+std::string firstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return "at " + std::to_string(i % CEditorHarness::kWidth) + ", " +
+                   std::to_string(i / CEditorHarness::kWidth);
+    return a.size() == b.size() ? "none" : "in size";
+}
+
 const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new PastTheSplash);
 
 TEST(Editor, RectIsThePanelWhateverDisplaySizeIsStored) {
@@ -53,7 +63,10 @@ TEST(Editor, OpensWithItsControlsAtOnceAfterTheSplash) {
     h.idle();
     ASSERT_NE(h.editor().surfaceView(), nullptr);
     EXPECT_TRUE(h.editor().surfaceView()->showsPanel());
-    EXPECT_GT(h.editor().panelWindows().count(), 150u);
+    std::size_t rows = 0, shown = 0;
+    const CWiringRow* table = wiringRows(rows);
+    for (std::size_t i = 0; i < rows; ++i) shown += table[i].hidden ? 0 : 1;
+    EXPECT_EQ(h.editor().panelWindows().count(), shown);
     EXPECT_TRUE(h.engine().controls.synthDecayKnob.windowOpen());
     EXPECT_TRUE(vxtest::sizeRequests.empty());
     EXPECT_EQ(h.parent.frameWidth, 784);
@@ -72,16 +85,18 @@ TEST(Editor, FlushesTheRedrawQueueAtMostOncePerRefreshInterval) {
         // A flush now, whatever the last one was.
         h.idle(1001);
         ASSERT_EQ(h.engine().redraws.pending(), 0) << c.rate;
+        // The knob and its display.
         h.plugin->setParameter(kDecay, 0.9f);
+        ASSERT_EQ(h.engine().redraws.pending(), 2);
         // Two idle calls 30 ms apart: at most one flush, here none yet.
         std::uint32_t waited = 0;
         while (waited + 30 <= c.quiet) {
             h.idle(30);
             waited += 30;
-            EXPECT_EQ(h.engine().redraws.pending(), 1) << c.rate << " after " << waited;
+            EXPECT_EQ(h.engine().redraws.pending(), 2) << c.rate << " after " << waited;
         }
         h.idle(c.quiet - waited);
-        EXPECT_EQ(h.engine().redraws.pending(), 1) << c.rate;
+        EXPECT_EQ(h.engine().redraws.pending(), 2) << c.rate;
         h.idle(1);
         EXPECT_EQ(h.engine().redraws.pending(), 0) << c.rate;
     }
@@ -102,7 +117,7 @@ TEST(Editor, SkipsAQueuedControlWhoseWindowIsGone) {
     h.run(200);
     CControl& knob = h.engine().controls.synthDecayKnob;
     h.plugin->setParameter(kDecay, 0.1f);
-    ASSERT_EQ(h.engine().redraws.pending(), 1);
+    ASSERT_EQ(h.engine().redraws.pending(), 2);
     CControlView* view = h.editor().panelWindows().viewOf(knob);
     ASSERT_NE(view, nullptr);
     view->destroy();
@@ -156,7 +171,8 @@ TEST(Editor, ClosingAndReopeningKeepsEveryValueAndPicture) {
     h.plugin->setParameter(kDelayMix, 0.7f);
     h.run(200);
     std::vector<float> before;
-    for (std::int32_t i = 0; i < h.plugin->getAeffect()->numParams; ++i) before.push_back(h.plugin->getParameter(i));
+    for (std::int32_t i = 0; i < h.plugin->getAeffect()->numParams; ++i)
+        before.push_back(h.plugin->getParameter(i));
     const std::vector<std::uint32_t> picture = h.pixels;
 
     h.close();
@@ -167,7 +183,7 @@ TEST(Editor, ClosingAndReopeningKeepsEveryValueAndPicture) {
     h.run(200);
     for (std::int32_t i = 0; i < h.plugin->getAeffect()->numParams; ++i)
         EXPECT_EQ(h.plugin->getParameter(i), before[std::size_t(i)]) << "parameter " << i;
-    EXPECT_TRUE(h.pixels == picture);
+    EXPECT_EQ(firstDifference(h.pixels, picture), "none");
 }
 
 TEST(Editor, AStateRestoredWhileClosedIsShownOnOpening) {
@@ -178,18 +194,28 @@ TEST(Editor, AStateRestoredWhileClosedIsShownOnOpening) {
     void* chunk = nullptr;
     const std::int32_t size = source.plugin->getChunk(&chunk, false);
     ASSERT_GT(size, 0);
-    const std::vector<std::uint8_t> state(static_cast<std::uint8_t*>(chunk), static_cast<std::uint8_t*>(chunk) + size);
-    source.openPanel();
-    source.run(200);
+    const std::vector<std::uint8_t> state(static_cast<std::uint8_t*>(chunk),
+                                          static_cast<std::uint8_t*>(chunk) + size);
+    auto restore = [&](CEditorHarness& h) {
+        std::vector<std::uint8_t> copy = state;
+        ASSERT_EQ(h.plugin->setChunk(copy.data(), std::int32_t(copy.size()), false), 1);
+    };
+    // Knobs read from a state show their frame by the record's rule, so the
+    // reference is an instance that read the state before its first opening.
+    CEditorHarness reference;
+    restore(reference);
+    reference.openPanel();
+    reference.run(200);
 
     CEditorHarness h;
     h.openPanel();
     h.close();
-    std::vector<std::uint8_t> copy = state;
-    ASSERT_EQ(h.plugin->setChunk(copy.data(), std::int32_t(copy.size()), false), 1);
+    restore(h);
     ASSERT_TRUE(h.open());
     h.run(200);
-    EXPECT_TRUE(h.pixels == source.pixels);
+    for (std::int32_t i = 0; i < h.plugin->getAeffect()->numParams; ++i)
+        EXPECT_EQ(h.plugin->getParameter(i), source.plugin->getParameter(i)) << "parameter " << i;
+    EXPECT_EQ(firstDifference(h.pixels, reference.pixels), "none");
 }
 
 TEST(Editor, AHostWindowDestroyedWithoutClosingTakesTheTreeAlong) {

@@ -17,9 +17,9 @@ bool CControlView::createOn(vx::gui::CView& surface) {
 }
 
 void CControlView::followHidden() {
-    const bool shown = !modelHidden();
-    if (shown == visible()) return;
-    show(shown);
+    const bool wanted = !modelHidden();
+    if (wanted == visible()) return;
+    show(wanted);
     // The panel shows again where a hidden control was.
     if (parent()) parent()->invalidateRect(rect(), true);
 }

@@ -11,6 +11,8 @@ class CPanelPainter;
 class CControlView : public vx::gui::CView {
 public:
     CControlView(CControl& model, const CPanelPainter& painter) : control(model), panel(painter) {}
+    // The model must hear that its window went, whoever deletes the view.
+    ~CControlView() override { destroy(); }
     // [ui] A visible child of the surface at the control's panel rectangle.
     bool createOn(vx::gui::CView& surface);
     // [ui] The model was hidden or shown since the window last looked.

@@ -10,8 +10,8 @@ constexpr int kPanelHeight = 546;
 constexpr int kSplashTextHeight = 11;
 } // namespace
 
-void vScrollBkgrnd::setShowsPanel(bool shown) {
-    panelShown = shown;
+void vScrollBkgrnd::setShowsPanel(bool withPanel) {
+    panelShown = withPanel;
     invalidate(true);
 }
 
