@@ -60,6 +60,30 @@ struct CPanelMark {
     CMarkAlign align;
 };
 
+// The box a control's printed label takes (its width and the height of its
+// capitals), on the side place names, a few pixels clear of the window.
+constexpr CPanelRect labelBox(const CPanelRect& control, int width, int capHeight, CLabelPlace place) {
+    switch (place) {
+    case CLabelPlace::kAbove:
+        return {control.x + (control.width - width + 1) / 2, control.y - 3 - capHeight, width, capHeight};
+    case CLabelPlace::kBelow:
+        return {control.x + (control.width - width + 1) / 2, control.bottom() + 3, width, capHeight};
+    case CLabelPlace::kLeft:
+        return {control.x - 4 - width, control.y + (control.height - capHeight) / 2, width, capHeight};
+    case CLabelPlace::kRight:
+        return {control.right() + 3, control.y + (control.height - capHeight) / 2, width, capHeight};
+    }
+    return {};
+}
+// The box of a mark that is not vertical.
+constexpr CPanelRect markBox(int x, int y, int width, int capHeight, CMarkAlign align) {
+    const int left = align == CMarkAlign::kLeft ? x : align == CMarkAlign::kRight ? x - width : x - width / 2;
+    return {left, y, width, capHeight};
+}
+// Pixel heights (the draw context's measure) of labels and small marks.
+constexpr int kLabelPixelHeight = 11;
+constexpr int kSmallMarkPixelHeight = 10;
+
 // [any] The tables; each returns its first row and sets count.
 const CPanelSection* panelSections(std::size_t& count);
 const CPanelWell* panelWells(std::size_t& count);

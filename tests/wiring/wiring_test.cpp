@@ -2,6 +2,7 @@
 // report path without echoes, and values reaching modules and displays.
 #include "engine/engine.h"
 #include "engine/wiring_table.h"
+#include "platform/gui/font_rasteriser.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -209,6 +211,63 @@ TEST_F(Wired, EveryKnobHasADisplayRightBelowItAndALabel) {
             if (gap >= 0 && gap <= 2 && std::abs(2 * d.rect.x + d.rect.width - centre2) <= 2) ++below;
         }
         EXPECT_EQ(below, 1) << "row " << k.row;
+    }
+}
+
+// Printed text measured as the skin generator draws it: the advance width
+// and the height of the capitals in the UI font.
+int inkWidth(const char* text, int pixelHeight) {
+    std::vector<vx::gui::CGlyphPlacement> line;
+    return vx::gui::CFontRasteriser::uiFont().layout(text, pixelHeight, line);
+}
+int capitals(int pixelHeight) {
+    std::vector<vx::gui::CGlyphPlacement> line;
+    vx::gui::CFontRasteriser::uiFont().layout("H", pixelHeight, line);
+    return line.empty() ? 0 : -line[0].glyph->top;
+}
+
+TEST_F(Wired, PrintedLabelsAndMarksStayClearOfEachOtherTheControlsAndTheDisplays) {
+    ASSERT_TRUE(vx::gui::CFontRasteriser::uiFont().valid());
+    struct Box {
+        CPanelRect rect;
+        std::string what;
+    };
+    std::vector<Box> boxes;
+    const std::vector<Shown> shown = shownControls(engine.controls);
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    const int cap = capitals(kLabelPixelHeight);
+    for (const Shown& s : shown) {
+        const CWiringRow& r = rows[s.row];
+        if (r.icon != CPanelIcon::kNone)
+            boxes.push_back({{s.rect.x + 1, s.rect.y - 9, 11, 7}, "icon of row " + std::to_string(s.row)});
+        else if (r.label)
+            boxes.push_back(
+                {labelBox(s.rect, inkWidth(r.label, kLabelPixelHeight), cap, r.labelPlace), r.label});
+    }
+    std::size_t markCount = 0;
+    const CPanelMark* marks = panelMarks(markCount);
+    for (std::size_t i = 0; i < markCount; ++i) {
+        const CPanelMark& m = marks[i];
+        if (m.align == CMarkAlign::kVertical) {
+            const int w = inkWidth(m.text, kLabelPixelHeight);
+            boxes.push_back({{m.x - cap / 2, m.y - w / 2, cap, w}, m.text});
+            continue;
+        }
+        const int ph = m.align == CMarkAlign::kSmall ? kSmallMarkPixelHeight : kLabelPixelHeight;
+        boxes.push_back({markBox(m.x, m.y, inkWidth(m.text, ph), capitals(ph), m.align), m.text});
+    }
+    const CPanelRect panel{0, 0, kPanelPictureWidth, kPanelPictureHeight};
+    std::size_t wellCount = 0;
+    const CPanelWell* wells = panelWells(wellCount);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(boxes[i].rect.inside(panel)) << boxes[i].what;
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].rect.overlaps(boxes[j].rect)) << boxes[i].what << " / " << boxes[j].what;
+        for (const Shown& s : shown)
+            EXPECT_FALSE(boxes[i].rect.overlaps(s.rect)) << boxes[i].what << " on row " << s.row;
+        for (std::size_t w = 0; w < wellCount; ++w)
+            EXPECT_FALSE(boxes[i].rect.overlaps(wells[w].rect)) << boxes[i].what << " on well " << w;
     }
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-const TextStyle kLabelText{11, 0, false};
+const TextStyle kLabelText{kLabelPixelHeight, 0, false};
 const TextStyle kTitleText{10, 1, true};
-const TextStyle kSmallText{10, 0, false};
+const TextStyle kSmallText{kSmallMarkPixelHeight, 0, false};
 // The outline of a key cap (skins.cpp draws it), where a lamp meets a key.
 constexpr Rgb kKeyEdge = rgb(4, 6, 10);
 const TextStyle kSideText{10, 1, true};
@@ -220,21 +220,8 @@ void well(CCanvas& c, const CPanelWell& w) {
 // ---- Labels and icons ---------------------------------------------------
 
 void label(CCanvas& c, const CPanelRect& r, const char* s, CLabelPlace place, Rgb colour = p::kLabel) {
-    const int w = textWidth(s, kLabelText), cap = capHeight(kLabelText);
-    switch (place) {
-    case CLabelPlace::kAbove:
-        text(c, r.x + (r.width - w + 1) / 2, r.y - 3 - cap, s, kLabelText, colour);
-        break;
-    case CLabelPlace::kBelow:
-        text(c, r.x + (r.width - w + 1) / 2, r.bottom() + 3, s, kLabelText, colour);
-        break;
-    case CLabelPlace::kLeft:
-        text(c, r.x - 4 - w, r.y + (r.height - cap) / 2, s, kLabelText, colour);
-        break;
-    case CLabelPlace::kRight:
-        text(c, r.right() + 3, r.y + (r.height - cap) / 2, s, kLabelText, colour);
-        break;
-    }
+    const CPanelRect box = labelBox(r, textWidth(s, kLabelText), capHeight(kLabelText), place);
+    text(c, box.x, box.y, s, kLabelText, colour);
 }
 
 // An oscillator shape in a 10 x 6 box whose top-left is (x, y).
@@ -341,11 +328,8 @@ CCanvas panelPicture() {
             continue;
         }
         const TextStyle& style = m.align == CMarkAlign::kSmall ? kSmallText : kLabelText;
-        const int w = textWidth(m.text, style);
-        const int x = m.align == CMarkAlign::kLeft    ? m.x
-                      : m.align == CMarkAlign::kRight ? m.x - w
-                                                      : m.x - w / 2;
-        text(c, x, m.y, m.text, style, p::kLabel);
+        const CPanelRect box = markBox(m.x, m.y, textWidth(m.text, style), capHeight(style), m.align);
+        text(c, box.x, box.y, m.text, style, p::kLabel);
     }
     return c;
 }
