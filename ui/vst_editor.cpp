@@ -105,22 +105,21 @@ int CVstEditor::refreshRate() const {
 }
 
 void CVstEditor::idle() {
-    if (!native) return;
-    native->root().setClock(native->nowMs());
-    if (!native->pump()) {
-        // The host destroyed its window without closing the editor.
-        destroyTree();
-        return;
+    if (native) {
+        native->root().setClock(native->nowMs());
+        // False: the host destroyed its window without closing the editor.
+        if (!native->pump()) destroyTree();
     }
-    const std::uint32_t now = native->nowMs();
-    native->root().runTimers(now);
-    if (!native) return;
+    if (native) native->root().runTimers(native->nowMs());
     if (updateFlag) {
         updateFlag = false;
         update();
     }
+    // The modules' waiting work runs whether or not a window shows it.
     if (engine) engine->editorIdle();
+    if (!native) return;
     windows.follow();
+    const std::uint32_t now = native->nowMs();
     if (double(now - lastFlush) > 1000.0 / double(refreshRate())) {
         lastFlush = now;
         flushRedraws();

@@ -30,6 +30,9 @@ TEST(Splash, OnlyTheFirstOpeningInAProcessShowsItThenAsksForTheStoredSize) {
     EXPECT_EQ(vxtest::sizeRequests[0], std::make_pair(700, 500));
     EXPECT_EQ(first.parent.frameWidth, 700);
     EXPECT_EQ(first.parent.frameHeight, 500);
+    // Smaller than the panel: the surface scrolls it.
+    EXPECT_TRUE(first.editor().surfaceView()->horizontalBar());
+    EXPECT_TRUE(first.editor().surfaceView()->verticalBar());
     EXPECT_TRUE(CVstEditor::processPastSplash());
 
     // Another instance, and the first one reopened, show their controls at once.
