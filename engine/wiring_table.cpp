@@ -338,6 +338,8 @@ const CWiringRow kRows[] = {
     labelled(lamp(&element<&C::envProfileLamps, 3>, kEnvSelectorX + 18 + 3 * kSelectorPitch, knobY(kRow3),
                   CLamp::kRound, 1.0f),
              "D"),
+    // The single-channel filter's types are low-, high- and band-pass, in
+    // that order: each lamp is printed with the output it lights for.
     selector(&field<&C::envTypeButton>, kEnvSelectorX, knobY(kRow3) + 26, M::kEnvFilterLeft,
              CEnvFilter::kFilterType),
     labelled(lamp(&element<&C::envTypeLamps, 0>, kEnvSelectorX + 18, knobY(kRow3) + 28, CLamp::kRound, 0.0f,
@@ -345,10 +347,10 @@ const CWiringRow kRows[] = {
              "LP"),
     labelled(lamp(&element<&C::envTypeLamps, 1>, kEnvSelectorX + 18 + kTypePitch, knobY(kRow3) + 28,
                   CLamp::kRound, 0.5f),
-             "BP"),
+             "HP"),
     labelled(lamp(&element<&C::envTypeLamps, 2>, kEnvSelectorX + 18 + 2 * kTypePitch, knobY(kRow3) + 28,
                   CLamp::kRound, 1.0f),
-             "HP"),
+             "BP"),
     // LFO filter: Speed, Range, Offset, Res, Mix; the Speed display shows
     // oscillations per bar.
     labelled(knob(&field<&C::lfoSpeedKnob>, col(0), knobY(kRow4), 0.125f, M::kLfoFilter, CLfoFilter::kSpeed,
@@ -424,9 +426,9 @@ const CWiringRow kRows[] = {
     selector(&field<&C::postTypeButton>, 374, kPostTypeY, M::kPostFilterLeft, CPostFilter::kType),
     labelled(lamp(&element<&C::postTypeLamps, 0>, 393, kPostTypeY + 1, CLamp::kRound, 0.0f, kPostType), "LP",
              CLabelPlace::kRight),
-    labelled(lamp(&element<&C::postTypeLamps, 1>, 425, kPostTypeY + 1, CLamp::kRound, 0.5f), "BP",
+    labelled(lamp(&element<&C::postTypeLamps, 1>, 425, kPostTypeY + 1, CLamp::kRound, 0.5f), "HP",
              CLabelPlace::kRight),
-    labelled(lamp(&element<&C::postTypeLamps, 2>, 457, kPostTypeY + 1, CLamp::kRound, 1.0f), "HP",
+    labelled(lamp(&element<&C::postTypeLamps, 2>, 457, kPostTypeY + 1, CLamp::kRound, 1.0f), "BP",
              CLabelPlace::kRight),
     arrow(&field<&C::curveScaleUpButton>, kSideButtonX, 393, true, 1.0f, true, M::kPostFilterCurve,
           CPostFilterCurve::kScaleUp),

@@ -538,3 +538,43 @@ TEST_F(Wired, AfterAHeaderIsReadTheLinkedFaderFollowsFromTheRestoredValues) {
 }
 
 } // namespace
+
+namespace {
+
+// The label printed beside a lamp of the panel.
+std::string labelOf(const CLamp& lamp, CEngineControls& controls) {
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (&rows[i].control(controls) == &lamp) return rows[i].label ? rows[i].label : "";
+    return "";
+}
+
+TEST_F(Wired, EveryFilterTypeLampIsPrintedWithTheOutputItLightsFor) {
+    // The single-channel filters and the stereo one number their outputs differently.
+    struct Case {
+        const char* group;
+        std::array<CLamp, 3>* lamps;
+        int low, high, band;
+    };
+    CEngineControls& c = engine.controls;
+    const Case cases[] = {
+        {"enveloped", &c.envTypeLamps, CSvFilter::kLowPass, CSvFilter::kHighPass, CSvFilter::kBandPass},
+        {"post", &c.postTypeLamps, CSvFilter::kLowPass, CSvFilter::kHighPass, CSvFilter::kBandPass},
+        {"LFO", &c.lfoTypeLamps, CStereoSvFilter::kLowPass, CStereoSvFilter::kHighPass,
+         CStereoSvFilter::kBandPass},
+    };
+    for (const Case& k : cases) {
+        // A selector reports index / 2, the match value of the lamp that shows it.
+        auto lampFor = [&](int type) -> const CLamp& {
+            for (const CLamp& l : *k.lamps)
+                if (l.matchValue() == float(type) / 2.0f) return l;
+            return (*k.lamps)[0];
+        };
+        EXPECT_EQ(labelOf(lampFor(k.low), c), "LP") << k.group;
+        EXPECT_EQ(labelOf(lampFor(k.high), c), "HP") << k.group;
+        EXPECT_EQ(labelOf(lampFor(k.band), c), "BP") << k.group;
+    }
+}
+
+} // namespace
