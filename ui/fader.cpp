@@ -14,6 +14,7 @@ void CFader::initialise(int x, int y, int travel, float defaultValue, int thumbS
     notify(linkListener, linkInput, defaultValue);
     // The value is divided by it.
     travelPixels = travel < 1 ? 1 : travel;
+    style = thumbStyle;
     if (thumbStyle == kLargeThumb) {
         thumbW = 16;
         thumbH = 26;

@@ -27,6 +27,7 @@ public:
     int thumbWidth() const { return thumbW; }
     int thumbHeight() const { return thumbH; }
     bool hasThumb() const { return thumbW > 0; }
+    int thumbStyle() const { return style; }
     // [any] Top of the thumb: trunc((1 - value) x travel).
     int thumbTop() const;
     int grabOffset() const { return grab; }
@@ -37,6 +38,7 @@ protected:
 
 private:
     int travelPixels = 1;
+    int style = -1;
     int thumbW = 0, thumbH = 0;
     int grab = 0;
 };

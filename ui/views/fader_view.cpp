@@ -12,7 +12,7 @@ void CFaderView::onPaint(vx::gui::CDrawContext& dc) {
     dc.frame3d(vx::gui::CRect::sized(tw / 2 - 2, th / 2, 4, travel), vx::gui::rgb(119, 119, 119),
                vx::gui::rgb(192, 192, 192));
     dc.fill(vx::gui::CRect::sized(tw / 2 - 1, th / 2 + 1, 2, travel - 2), vx::gui::rgb(51, 51, 51));
-    const int id = th == 26 ? kLargeThumbBitmap : kSmallThumbBitmap;
+    const int id = fader.thumbStyle() == CFader::kLargeThumb ? kLargeThumbBitmap : kSmallThumbBitmap;
     if (const vx::gui::CBitmap* thumb = vx::gui::skinBitmap(id))
         dc.copyKeyed(*thumb, 0, 0, thumb->width(), thumb->height(), 0, fader.thumbTop(),
                      CPanelPainter::kRedKey);
@@ -25,22 +25,4 @@ void CFaderView::onLeftDown(vx::gui::CPoint p, unsigned) {
 
 void CFaderView::onMouseMove(vx::gui::CPoint p, unsigned) {
     fader.mouseMove(p.x, p.y);
-}
-
-void CFaderView::onLeftUp(vx::gui::CPoint, unsigned) {
-    fader.leftButtonUp();
-    releaseCapture();
-}
-
-void CFaderView::onLeftDoubleClick(vx::gui::CPoint, unsigned) {
-    fader.doubleClick();
-}
-
-void CFaderView::onRightDown(vx::gui::CPoint, unsigned flags) {
-    fader.rightButtonDown((flags & vx::gui::kControl) != 0);
-}
-
-void CFaderView::onCancelMode() {
-    fader.cancelDrag();
-    releaseCapture();
 }

@@ -18,21 +18,3 @@ void CKnobView::onLeftDown(vx::gui::CPoint p, unsigned) {
 void CKnobView::onMouseMove(vx::gui::CPoint p, unsigned) {
     knob.mouseMove(p.x, p.y);
 }
-
-void CKnobView::onLeftUp(vx::gui::CPoint, unsigned) {
-    knob.leftButtonUp();
-    releaseCapture();
-}
-
-void CKnobView::onLeftDoubleClick(vx::gui::CPoint, unsigned) {
-    knob.doubleClick();
-}
-
-void CKnobView::onRightDown(vx::gui::CPoint, unsigned flags) {
-    knob.rightButtonDown((flags & vx::gui::kControl) != 0);
-}
-
-void CKnobView::onCancelMode() {
-    knob.cancelDrag();
-    releaseCapture();
-}
