@@ -62,7 +62,7 @@ private:
     CBitmap* bitmap;
     CPoint org{};
     CRegion base;
-    CRegion clip;     // target coordinates: base, target bounds and the painter's clip
+    CRegion clip; // target coordinates: base, target bounds and the painter's clip
     bool userClip = false;
     CRegion userLocal;
 };

@@ -10,9 +10,15 @@ using CColour = std::uint32_t;
 constexpr CColour rgb(int r, int g, int b) {
     return (CColour(r & 0xff) << 16) | (CColour(g & 0xff) << 8) | CColour(b & 0xff);
 }
-constexpr int redOf(CColour c) { return int((c >> 16) & 0xff); }
-constexpr int greenOf(CColour c) { return int((c >> 8) & 0xff); }
-constexpr int blueOf(CColour c) { return int(c & 0xff); }
+constexpr int redOf(CColour c) {
+    return int((c >> 16) & 0xff);
+}
+constexpr int greenOf(CColour c) {
+    return int((c >> 8) & 0xff);
+}
+constexpr int blueOf(CColour c) {
+    return int(c & 0xff);
+}
 
 struct CPoint {
     int x = 0;
