@@ -13,12 +13,18 @@
 
 namespace vxtest {
 
-// Sizes the instances asked their host for, in order.
+// Sizes the instances asked their host for, and the parameters they
+// reported (index, value), in order.
 inline std::vector<std::pair<int, int>> sizeRequests;
+inline std::vector<std::pair<std::int32_t, float>> automations;
 
 inline vst2::iptr VX_VST_CALL sizingHost(vst2::AEffect*, std::int32_t opcode, std::int32_t index,
-                                         vst2::iptr value, void*, float) {
+                                         vst2::iptr value, void*, float opt) {
     if (opcode == vst2::audioMasterVersion) return 2400;
+    if (opcode == vst2::audioMasterAutomate) {
+        automations.emplace_back(index, opt);
+        return 0;
+    }
     if (opcode == vst2::audioMasterSizeWindow) {
         sizeRequests.emplace_back(index, int(value));
         return 1;
@@ -61,6 +67,17 @@ public:
     void openPanel() {
         open();
         run(2200);
+    }
+    // Mouse and key input as the host's window would pass it, taken at the next idle.
+    void event(std::int32_t type, int x, int y, std::uint32_t flags = 0, std::int32_t key = 0) {
+        if (parent.eventCount < vx::gui::VxHeadlessParent::kMaxEvents)
+            parent.events[parent.eventCount++] = {type, x, y, flags, key};
+    }
+    // A press and release at a point, both taken by one idle call.
+    void click(int x, int y, std::uint32_t flags = 0) {
+        event(vx::gui::kVxLeftDown, x, y, flags);
+        event(vx::gui::kVxLeftUp, x, y, flags);
+        idle(20);
     }
     std::uint32_t pixel(int x, int y) const { return pixels[std::size_t(y) * kWidth + std::size_t(x)]; }
     // The part of the presented frame a control covers.

@@ -15,6 +15,9 @@ public:
     void onCaptureLost() override { continuous.cancelDrag(); }
     void onCancelMode() override;
 
+protected:
+    void abandonGesture() override { continuous.cancelDrag(); }
+
 private:
     CContinuousControl& continuous;
 };

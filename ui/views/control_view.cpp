@@ -25,6 +25,7 @@ void CControlView::followHidden() {
 }
 
 void CControlView::onDestroy() {
+    abandonGesture();
     control.setWindowOpen(false);
 }
 

@@ -26,6 +26,9 @@ public:
 protected:
     // Whether the model wants to be hidden (image buttons and digit displays can be).
     virtual bool modelHidden() const { return false; }
+    // The window goes in the middle of a gesture (the host closed the
+    // editor during a drag): the model must not stay pressed.
+    virtual void abandonGesture() {}
     // The panel under the window, drawn at (0, 0).
     void drawPanelUnder(vx::gui::CDrawContext& dc) const;
 

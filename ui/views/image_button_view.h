@@ -26,6 +26,10 @@ public:
 
 protected:
     bool modelHidden() const override { return button.isHidden(); }
+    // A held press ends as a release outside: nothing is sent.
+    void abandonGesture() override {
+        if (button.holdsCapture() || button.timerRunning()) button.leftButtonUp(false);
+    }
 
 private:
     bool inside(vx::gui::CPoint p) const { return clientRect().contains(p.x, p.y); }
