@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using vxtest::CEditorHarness;
@@ -45,5 +48,39 @@ void BM_FlushOfTenControls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlushOfTenControls)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// A playing loop: the meter, the beat lamps, the waveform cursor and the
+// sequencer's playhead all move. Per iteration, 1/15 s of audio (not
+// timed) and one refresh of the editor (timed): what the editor costs at
+// the default rate.
+void BM_RefreshWhilePlaying(benchmark::State& state) {
+    OpenPanel p;
+    CEngine& engine = p.h.engine();
+    engine.syncToHost.store(false);
+    engine.applySyncMode(false);
+    const std::string loop = std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";
+    if (!engine.loops.bank.currentSlot()->loadLoop(loop, "demo_loop.wav")) {
+        state.SkipWithError("demo loop missing");
+        return;
+    }
+    notify(&engine.loops.bank, CSlotBank::kPlayStop, 1.0f);
+    p.h.plugin->setSampleRate(44100.0f);
+    p.h.plugin->setBlockSize(512);
+    p.h.plugin->resume();
+    std::vector<float> l(512), r(512);
+    float* outs[2] = {l.data(), r.data()};
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int done = 0; done < 44100 / 15; done += 512) p.h.plugin->processReplacing(nullptr, outs, 512);
+        state.ResumeTiming();
+        p.h.idle(67);
+    }
+    p.h.plugin->suspend();
+}
+BENCHMARK(BM_RefreshWhilePlaying)->Unit(benchmark::kMicrosecond);
 
 } // namespace
