@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 namespace vx::gui {
 
@@ -79,12 +80,13 @@ std::uint32_t CHeadlessFrame::nowMs() {
 bool CHeadlessFrame::isHeadlessParent(const void* hostWindow) {
     if (!hostWindow || reinterpret_cast<std::uintptr_t>(hostWindow) % alignof(VxHeadlessParent) != 0)
         return false;
-    if (!detail::readableMemory(hostWindow, sizeof(VxHeadlessParent))) return false;
+    // The whole record must be readable, not only its first words.
+    auto copy = std::make_unique<unsigned char[]>(sizeof(VxHeadlessParent));
+    if (!detail::readMemory(hostWindow, copy.get(), sizeof(VxHeadlessParent))) return false;
     std::uint32_t magic = 0;
     std::uint32_t version = 0;
-    const auto* bytes = static_cast<const unsigned char*>(hostWindow);
-    std::memcpy(&magic, bytes + offsetof(VxHeadlessParent, magic), sizeof magic);
-    std::memcpy(&version, bytes + offsetof(VxHeadlessParent, version), sizeof version);
+    std::memcpy(&magic, copy.get() + offsetof(VxHeadlessParent, magic), sizeof magic);
+    std::memcpy(&version, copy.get() + offsetof(VxHeadlessParent, version), sizeof version);
     return magic == VxHeadlessParent::kMagic && version == VxHeadlessParent::kVersion;
 }
 

@@ -7,21 +7,15 @@
 
 namespace vx::gui::detail {
 
-// No native window system here yet: only headless parents are served.
-std::unique_ptr<CNativeFrame> openPlatformFrame(void* hostWindow, int width, int height) {
-    (void)hostWindow, (void)width, (void)height;
-    return nullptr;
-}
-
-bool readableMemory(const void* p, std::size_t bytes) {
-    if (!p || bytes == 0) return false;
+bool readMemory(const void* p, void* out, std::size_t bytes) {
+    if (!p || !out || bytes == 0) return false;
     // The kernel copies for us and reports a bad address instead of faulting.
-    unsigned char scratch[256];
+    unsigned char* to = static_cast<unsigned char*>(out);
     const unsigned char* at = static_cast<const unsigned char*>(p);
     bool refused = false;
     for (std::size_t done = 0; done < bytes && !refused;) {
-        const std::size_t n = bytes - done < sizeof scratch ? bytes - done : sizeof scratch;
-        iovec local{scratch, n};
+        const std::size_t n = bytes - done;
+        iovec local{to + done, n};
         iovec remote{const_cast<unsigned char*>(at + done), n};
         const ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
         if (got == ssize_t(n)) {
@@ -39,8 +33,7 @@ bool readableMemory(const void* p, std::size_t bytes) {
     for (std::size_t done = 0; done < bytes && ok;) {
         const std::size_t n = bytes - done < 512 ? bytes - done : 512;
         ok = write(ends[1], at + done, n) == ssize_t(n);
-        unsigned char drain[512];
-        ok = ok && read(ends[0], drain, n) == ssize_t(n);
+        ok = ok && read(ends[0], to + done, n) == ssize_t(n);
         done += n;
     }
     close(ends[0]);

@@ -1,0 +1,258 @@
+#include "platform/x11/x11_frame.h"
+
+#include "platform/gui/view.h"
+#include "platform/sys/clock.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace vx::gui {
+
+namespace {
+
+// Xlib's default handler ends the process on any error; a host may destroy
+// its window under us at any moment, so the calls that can meet a dead
+// window run with a handler that only counts.
+std::atomic<int> xErrors{0};
+int countError(::Display*, XErrorEvent*) {
+    xErrors.fetch_add(1);
+    return 0;
+}
+
+class CErrorTrap {
+public:
+    explicit CErrorTrap(::Display* d) : display(d), before(xErrors.load()) {
+        previous = XSetErrorHandler(countError);
+    }
+    ~CErrorTrap() { XSetErrorHandler(previous); }
+    // Waits for the server's answers, then tells whether any was an error.
+    bool failed() {
+        XSync(display, False);
+        return xErrors.load() != before;
+    }
+
+private:
+    ::Display* display;
+    int before;
+    int (*previous)(::Display*, XErrorEvent*) = nullptr;
+};
+
+unsigned flagsOf(unsigned state) {
+    unsigned f = 0;
+    if (state & Button1Mask) f |= kLeftButton;
+    if (state & Button3Mask) f |= kRightButton;
+    if (state & ShiftMask) f |= kShift;
+    if (state & ControlMask) f |= kControl;
+    return f;
+}
+
+// An 8-bit channel placed into a visual's mask of any width.
+unsigned long channel(int value, unsigned long mask) {
+    if (mask == 0) return 0;
+    int low = 0;
+    while (!((mask >> low) & 1)) ++low;
+    int bits = 0;
+    while (low + bits < 64 && ((mask >> (low + bits)) & 1)) ++bits;
+    const unsigned long v =
+        bits >= 8 ? (unsigned long)(value) << (bits - 8) : (unsigned long)(value) >> (8 - bits);
+    return (v << low) & mask;
+}
+
+int keyOf(KeySym k) {
+    switch (k) {
+    case XK_BackSpace:
+        return kKeyBackspace;
+    case XK_Tab:
+        return kKeyTab;
+    case XK_Return:
+    case XK_KP_Enter:
+        return kKeyReturn;
+    case XK_Escape:
+        return kKeyEscape;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return kKeyDelete;
+    case XK_Left:
+        return kKeyLeft;
+    case XK_Right:
+        return kKeyRight;
+    case XK_Up:
+        return kKeyUp;
+    case XK_Down:
+        return kKeyDown;
+    case XK_Home:
+        return kKeyHome;
+    case XK_End:
+        return kKeyEnd;
+    case XK_Page_Up:
+        return kKeyPageUp;
+    case XK_Page_Down:
+        return kKeyPageDown;
+    default:
+        return k >= 0x20 && k < 0x7f ? int(k) : 0;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<CX11Frame> CX11Frame::open(::Window hostWindow, int width, int height) {
+    if (hostWindow == 0 || width <= 0 || height <= 0) return nullptr;
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    ::Window w = 0;
+    {
+        CErrorTrap trap(d);
+        XWindowAttributes parent{};
+        const bool known = XGetWindowAttributes(d, hostWindow, &parent) != 0;
+        if (known && !trap.failed()) {
+            XSetWindowAttributes a{};
+            a.background_pixmap = None;
+            a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                           KeyPressMask | StructureNotifyMask;
+            w = XCreateWindow(d, hostWindow, 0, 0, unsigned(width), unsigned(height), 0, CopyFromParent,
+                              InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &a);
+            XMapWindow(d, w);
+        }
+        if (trap.failed()) w = 0;
+    }
+    if (w == 0) {
+        XCloseDisplay(d);
+        return nullptr;
+    }
+    return std::unique_ptr<CX11Frame>(new CX11Frame(d, hostWindow, w, width, height));
+}
+
+CX11Frame::CX11Frame(::Display* d, ::Window parent, ::Window w, int width, int height)
+    : CNativeFrame(width, height), connection(d), host(parent), child(w) {
+    gc = XCreateGC(connection, child, 0, nullptr);
+    makeImage();
+}
+
+CX11Frame::~CX11Frame() {
+    dropImage();
+    {
+        CErrorTrap trap(connection);
+        if (gc) XFreeGC(connection, gc);
+        if (!gone) XDestroyWindow(connection, child);
+        trap.failed();
+    }
+    XCloseDisplay(connection);
+}
+
+void CX11Frame::makeImage() {
+    XWindowAttributes a{};
+    XGetWindowAttributes(connection, child, &a);
+    Visual* v = a.visual;
+    directPixels = (a.depth == 24 || a.depth == 32) && v->red_mask == 0xff0000 && v->green_mask == 0xff00 &&
+                   v->blue_mask == 0xff && ImageByteOrder(connection) == LSBFirst;
+    CBitmap& f = root().frame();
+    if (f.empty()) return;
+    // A visual of another layout gets each pixel converted into an image of its own.
+    char* data = directPixels
+                     ? reinterpret_cast<char*>(f.data())
+                     : static_cast<char*>(std::calloc(std::size_t(f.width()) * std::size_t(f.height()), 4));
+    if (!data) return;
+    image = XCreateImage(connection, v, unsigned(a.depth), ZPixmap, 0, data, unsigned(f.width()),
+                         unsigned(f.height()), 32, f.width() * 4);
+    if (!image && !directPixels) std::free(data);
+}
+
+void CX11Frame::dropImage() {
+    if (!image) return;
+    if (directPixels) image->data = nullptr; // the frame's own pixels
+    XDestroyImage(image);
+    image = nullptr;
+}
+
+void CX11Frame::resize(int width, int height) {
+    dropImage();
+    CNativeFrame::resize(width, height);
+    if (!gone) {
+        CErrorTrap trap(connection);
+        XResizeWindow(connection, child, unsigned(width), unsigned(height));
+        trap.failed();
+    }
+    makeImage();
+}
+
+void CX11Frame::present(const std::vector<CRect>& painted) {
+    if (gone || !image) return;
+    const CBitmap& f = root().frame();
+    CErrorTrap trap(connection);
+    for (const CRect& part : painted) {
+        const CRect r = part.intersect(f.bounds());
+        if (r.empty()) continue;
+        if (!directPixels)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const CColour c = f.pixel(x, y);
+                    XPutPixel(image, x, y,
+                              channel(redOf(c), image->red_mask) | channel(greenOf(c), image->green_mask) |
+                                  channel(blueOf(c), image->blue_mask));
+                }
+        XPutImage(connection, child, gc, image, r.left, r.top, r.left, r.top, unsigned(r.width()),
+                  unsigned(r.height()));
+    }
+    XFlush(connection);
+    if (trap.failed()) gone = true;
+}
+
+bool CX11Frame::pump() {
+    while (!gone && XPending(connection) > 0) {
+        XEvent e;
+        XNextEvent(connection, &e);
+        handle(e);
+    }
+    return !gone;
+}
+
+void CX11Frame::handle(const XEvent& e) {
+    switch (e.type) {
+    case Expose: {
+        const XExposeEvent& x = e.xexpose;
+        // The frame still holds those pixels: show them again at once.
+        present({CRect::sized(x.x, x.y, x.width, x.height)});
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = e.xbutton;
+        if (b.button != Button1 && b.button != Button3) break; // wheels and others
+        const bool right = b.button == Button3;
+        const CPoint p{b.x, b.y};
+        if (e.type == ButtonPress) {
+            // Keys go to the editor once it is clicked, as in any window.
+            CErrorTrap trap(connection);
+            XSetInputFocus(connection, child, RevertToParent, b.time);
+            trap.failed();
+            root().mouseDown(p, right, flagsOf(b.state) | (right ? kRightButton : kLeftButton), nowMs());
+        } else {
+            root().mouseUp(p, right, flagsOf(b.state));
+        }
+        break;
+    }
+    case MotionNotify:
+        root().mouseMove({e.xmotion.x, e.xmotion.y}, flagsOf(e.xmotion.state));
+        break;
+    case KeyPress: {
+        XKeyEvent k = e.xkey;
+        const int key = keyOf(XLookupKeysym(&k, 0));
+        if (key != 0) root().keyDown(key, flagsOf(k.state));
+        break;
+    }
+    case DestroyNotify:
+        if (e.xdestroywindow.window == child) gone = true;
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint32_t CX11Frame::nowMs() {
+    return vx::sys::timeMs();
+}
+
+} // namespace vx::gui

@@ -1,0 +1,165 @@
+// The editor inside a real X11 window, as a Linux host opens it: the same
+// pixels as the headless frame, the mouse through the window's events, and
+// a host window that goes away without closing the editor.
+// GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include "platform/sys/clock.h"
+#include "tests/editor/editor_harness.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace {
+
+using vxtest::CEditorHarness;
+
+// A top-level window that stands for the host's, on a connection of its own.
+class CHostWindow {
+public:
+    CHostWindow() : display(XOpenDisplay(nullptr)) {
+        if (!display) return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 560, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~CHostWindow() {
+        if (!display) return;
+        if (window) XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    void* handle() const { return reinterpret_cast<void*>(std::uintptr_t(window)); }
+    // The editor's window: the one child of ours.
+    Window editorWindow() const {
+        Window rootW = 0, parentW = 0, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(display, window, &rootW, &parentW, &kids, &n);
+        const Window w = n == 1 ? kids[0] : 0;
+        if (kids) XFree(kids);
+        return w;
+    }
+    void destroy() {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+    }
+    void button(Window to, bool press, int x, int y, unsigned state) {
+        XEvent e{};
+        e.xbutton.type = press ? ButtonPress : ButtonRelease;
+        e.xbutton.display = display;
+        e.xbutton.window = to;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.button = Button1;
+        e.xbutton.state = state;
+        e.xbutton.same_screen = True;
+        XSendEvent(display, to, False, press ? ButtonPressMask : ButtonReleaseMask, &e);
+        XSync(display, False);
+    }
+    void motion(Window to, int x, int y) {
+        XEvent e{};
+        e.xmotion.type = MotionNotify;
+        e.xmotion.display = display;
+        e.xmotion.window = to;
+        e.xmotion.x = x;
+        e.xmotion.y = y;
+        e.xmotion.state = Button1Mask;
+        e.xmotion.same_screen = True;
+        XSendEvent(display, to, False, PointerMotionMask, &e);
+        XSync(display, False);
+    }
+
+    Display* display;
+    Window window = 0;
+};
+
+// An instance whose editor lives in a real window; the splash passes on
+// the system clock.
+struct CWindowedEditor {
+    explicit CWindowedEditor(CHostWindow& w) : host(w) {}
+    bool open() { return h.dispatch(vst2::effEditOpen, 0, 0, host.handle()) == 1; }
+    void idleFor(std::uint32_t ms) {
+        const std::uint32_t start = vx::sys::timeMs();
+        do {
+            h.dispatch(vst2::effEditIdle);
+            vx::sys::sleepMs(10);
+        } while (vx::sys::timeMs() - start < ms);
+    }
+    CHostWindow& host;
+    CEditorHarness h;
+};
+
+class X11Editor : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(host.display, nullptr) << "no X display (run under xvfb-run)"; }
+    CHostWindow host;
+};
+
+TEST_F(X11Editor, ShowsInTheHostWindowWhatTheHeadlessFrameShows) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(2300); // the splash of the first opening
+    ASSERT_TRUE(CVstEditor::processPastSplash());
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    XWindowAttributes a{};
+    XGetWindowAttributes(host.display, child, &a);
+    EXPECT_EQ(a.width, 784);
+    EXPECT_EQ(a.height, 546);
+
+    CEditorHarness headless;
+    headless.openPanel();
+    headless.run(200);
+    XImage* shot = XGetImage(host.display, child, 0, 0, 784, 546, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    int differing = 0;
+    for (int y = 0; y < 546; ++y)
+        for (int x = 0; x < 784; ++x)
+            if ((XGetPixel(shot, x, y) & 0xffffff) != headless.pixel(x, y)) ++differing;
+    XDestroyImage(shot);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(X11Editor, AKnobDraggedInTheWindowMovesItsParameter) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    CKnob& knob = editor.h.engine().controls.synthDecayKnob;
+    editor.h.plugin->setParameter(2, 0.5f);
+    const int x = knob.x() + 14, y = knob.y() + 15;
+    host.button(child, true, x, y, 0);
+    host.motion(child, x, y - 30);
+    host.button(child, false, x, y - 30, Button1Mask);
+    editor.idleFor(50);
+    EXPECT_NEAR(editor.h.plugin->getParameter(2), 0.8f, 1e-6f);
+}
+
+TEST_F(X11Editor, AHostWindowDestroyedUnderTheEditorEndsItQuietly) {
+    {
+        CWindowedEditor editor(host);
+        ASSERT_TRUE(editor.open());
+        editor.idleFor(50);
+        host.destroy();
+        editor.idleFor(50);
+        EXPECT_EQ(editor.h.editor().nativeFrame(), nullptr);
+        EXPECT_FALSE(editor.h.engine().controls.synthDecayKnob.windowOpen());
+        // A new window: the editor opens again.
+        CHostWindow another;
+        CWindowedEditor again(another);
+        ASSERT_TRUE(again.open());
+        again.idleFor(50);
+        EXPECT_TRUE(again.h.engine().controls.synthDecayKnob.windowOpen());
+    }
+}
+
+TEST_F(X11Editor, AHandleThatIsNoWindowOpensNothing) {
+    CEditorHarness h;
+    EXPECT_EQ(h.dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(0x7ffffff0))), 0);
+    EXPECT_EQ(h.editor().nativeFrame(), nullptr);
+}
+
+} // namespace
