@@ -1,18 +1,20 @@
 #include "platform/gui/platform_frame.h"
 
+#include "platform/win32/win32_frame.h"
+
 #include <cstdint>
+#include <cstring>
 #include <windows.h>
 
 namespace vx::gui::detail {
 
-// The Win32 frame comes later: until then only headless parents are served.
+// A Windows host passes its HWND as the handle.
 std::unique_ptr<CNativeFrame> openPlatformFrame(void* hostWindow, int width, int height) {
-    (void)hostWindow, (void)width, (void)height;
-    return nullptr;
+    return CWin32Frame::open(static_cast<HWND>(hostWindow), width, height);
 }
 
-bool readableMemory(const void* p, std::size_t bytes) {
-    if (!p || bytes == 0) return false;
+bool readMemory(const void* p, void* out, std::size_t bytes) {
+    if (!p || !out || bytes == 0) return false;
     const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
                            PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
@@ -28,6 +30,7 @@ bool readableMemory(const void* p, std::size_t bytes) {
             return false;
         at = reinterpret_cast<std::uintptr_t>(info.BaseAddress) + info.RegionSize;
     }
+    std::memcpy(out, p, bytes);
     return true;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/gui/native_frame.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace vx::gui {
+
+// The editor's frame in a child window of the host's HWND: the frame is
+// copied to the window as a 32-bit DIB, and the window's messages (which
+// the host's own message loop dispatches) go to the root at once. A 10 ms
+// window timer runs the root's timers and repaints between host idles.
+class CWin32Frame : public CNativeFrame {
+public:
+    static constexpr UINT_PTR kTickTimer = 1;
+    static constexpr UINT kTickMs = 10;
+
+    // [ui] nullptr when the handle is no window.
+    static std::unique_ptr<CWin32Frame> open(HWND hostWindow, int width, int height);
+    ~CWin32Frame() override;
+
+    void present(const std::vector<CRect>& painted) override;
+    bool pump() override { return hwnd != nullptr; }
+    std::uint32_t nowMs() override;
+    void resize(int width, int height) override;
+
+    HWND window() const { return hwnd; }
+
+private:
+    CWin32Frame(int width, int height) : CNativeFrame(width, height) {}
+    static LRESULT CALLBACK windowProc(HWND w, UINT message, WPARAM wp, LPARAM lp);
+    LRESULT handle(HWND w, UINT message, WPARAM wp, LPARAM lp);
+    void blit(HDC dc, const CRect& r);
+    // Input changed the tree: repaint now and follow its capture.
+    void afterInput();
+
+    HWND hwnd = nullptr;
+};
+
+} // namespace vx::gui

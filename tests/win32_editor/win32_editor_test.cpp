@@ -1,0 +1,150 @@
+// The editor in a child of a real host window, as a Windows host opens it:
+// the same pixels as the headless frame, the mouse through window messages,
+// and a host window destroyed without closing the editor.
+#include <gtest/gtest.h>
+
+#include "platform/sys/clock.h"
+#include "tests/editor/editor_harness.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+using vxtest::CEditorHarness;
+
+void pumpMessages() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// A top-level window that stands for the host's.
+class CHostWindow {
+public:
+    CHostWindow() {
+        static const bool registered = [] {
+            WNDCLASSW c{};
+            c.lpfnWndProc = DefWindowProcW;
+            c.hInstance = GetModuleHandleW(nullptr);
+            c.lpszClassName = L"VornixTestHost";
+            return RegisterClassW(&c) != 0;
+        }();
+        (void)registered;
+        window = CreateWindowExW(0, L"VornixTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 820,
+                                 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        pumpMessages();
+    }
+    ~CHostWindow() {
+        if (window) DestroyWindow(window);
+    }
+    void destroy() {
+        DestroyWindow(window);
+        window = nullptr;
+        pumpMessages();
+    }
+    HWND editorWindow() const { return FindWindowExW(window, nullptr, L"VornixEditorFrame", nullptr); }
+    HWND window = nullptr;
+};
+
+struct CWindowedEditor {
+    explicit CWindowedEditor(CHostWindow& w) : host(w) {}
+    bool open() { return h.dispatch(vst2::effEditOpen, 0, 0, host.window) == 1; }
+    void idleFor(std::uint32_t ms) {
+        const std::uint32_t start = vx::sys::timeMs();
+        do {
+            pumpMessages();
+            h.dispatch(vst2::effEditIdle);
+            Sleep(10);
+        } while (vx::sys::timeMs() - start < ms);
+    }
+    CHostWindow& host;
+    CEditorHarness h;
+};
+
+TEST(Win32Editor, ShowsInAChildOfTheHostWindowWhatTheHeadlessFrameShows) {
+    CHostWindow host;
+    ASSERT_NE(host.window, nullptr);
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(2300); // the splash of the first opening
+    ASSERT_TRUE(CVstEditor::processPastSplash());
+    const HWND child = host.editorWindow();
+    ASSERT_NE(child, nullptr);
+    RECT r{};
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right - r.left, 784);
+    EXPECT_EQ(r.bottom - r.top, 546);
+
+    CEditorHarness headless;
+    headless.openPanel();
+    headless.run(200);
+    // Read the window's pixels back through a DIB section.
+    HDC windowDc = GetDC(child);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 784;
+    info.bmiHeader.biHeight = -546;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, 784, 546, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    int differing = 0;
+    const auto* px = static_cast<const std::uint32_t*>(bits);
+    for (int y = 0; y < 546; ++y)
+        for (int x = 0; x < 784; ++x)
+            if ((px[y * 784 + x] & 0xffffff) != headless.pixel(x, y)) ++differing;
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(child, windowDc);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(Win32Editor, AKnobDraggedInTheWindowMovesItsParameter) {
+    CHostWindow host;
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const HWND child = host.editorWindow();
+    ASSERT_NE(child, nullptr);
+    CKnob& knob = editor.h.engine().controls.synthDecayKnob;
+    editor.h.plugin->setParameter(2, 0.5f);
+    const int x = knob.x() + 14, y = knob.y() + 15;
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(child, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 30));
+    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(x, y - 30));
+    editor.idleFor(50);
+    EXPECT_NEAR(editor.h.plugin->getParameter(2), 0.8f, 1e-6f);
+}
+
+TEST(Win32Editor, AHostWindowDestroyedUnderTheEditorEndsItQuietly) {
+    CHostWindow host;
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(50);
+    host.destroy();
+    editor.idleFor(50);
+    EXPECT_EQ(editor.h.editor().nativeFrame(), nullptr);
+    EXPECT_FALSE(editor.h.engine().controls.synthDecayKnob.windowOpen());
+    CHostWindow another;
+    CWindowedEditor again(another);
+    ASSERT_TRUE(again.open());
+    again.idleFor(50);
+    EXPECT_TRUE(again.h.engine().controls.synthDecayKnob.windowOpen());
+}
+
+TEST(Win32Editor, AHandleThatIsNoWindowOpensNothing) {
+    CEditorHarness h;
+    EXPECT_EQ(h.dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(0x7ff0))), 0);
+    EXPECT_EQ(h.editor().nativeFrame(), nullptr);
+}
+
+} // namespace
