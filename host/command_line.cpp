@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "  vornix-host render PLUGIN -o OUT.wav [options]\n"
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
+    "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
     "  vornix-host compare A.png B.png [--tolerance X]   X: largest channel difference, of full scale\n"
     "render options:\n"
@@ -34,7 +35,10 @@ constexpr const char* kUsage =
     "screenshot options:\n"
     "  -o PANEL.png             the picture of the editor panel\n"
     "  --state, --loop          as for render, applied before the editor opens\n"
-    "  --splash                 the picture of the first opening's splash instead of the panel\n";
+    "  --splash                 the picture of the first opening's splash instead of the panel\n"
+    "edit options:\n"
+    "  --state, --loop, --tempo, --transport   as for render\n"
+    "  --seconds S              close the window after S seconds (otherwise when you close it)\n";
 
 std::string shortNumber(double v) {
     char text[32];
@@ -153,6 +157,33 @@ void parseScreenshot(CCommandLine& c, CArgs& a) {
     if (c.output.empty()) throw CUsageError("screenshot needs -o PANEL.png");
 }
 
+void parseEdit(CCommandLine& c, CArgs& a) {
+    while (!a.done()) {
+        const std::string option = a.next();
+        if (option == "--state") {
+            c.stateFile = a.value(option);
+        } else if (option == "--loop") {
+            c.loops.push_back(vornix_loops::parseAssignment(a.value(option)));
+        } else if (option == "--tempo") {
+            c.tempo = number(option, a.value(option), 1.0, 999.0);
+        } else if (option == "--seconds") {
+            c.seconds = number(option, a.value(option), 0.0, 86400.0);
+        } else if (option == "--transport") {
+            const std::string v = a.value(option);
+            if (v == "playing")
+                c.transport = CHostTransport::kPlaying;
+            else if (v == "stopped")
+                c.transport = CHostTransport::kStopped;
+            else if (v == "none")
+                c.transport = CHostTransport::kNone;
+            else
+                throw CUsageError("--transport takes playing, stopped or none, not '" + v + "'");
+        } else {
+            throw CUsageError("unknown edit option '" + option + "'");
+        }
+    }
+}
+
 } // namespace
 
 const char* usageText() {
@@ -191,6 +222,8 @@ CCommandLine CCommandLine::parse(const std::vector<std::string>& args) {
         c.command = kValidate;
     else if (command == "screenshot")
         c.command = kScreenshot;
+    else if (command == "edit")
+        c.command = kEdit;
     else
         throw CUsageError("unknown command '" + command + "'");
     if (rest.empty() || rest[0].empty() || rest[0][0] == '-')
@@ -202,6 +235,8 @@ CCommandLine CCommandLine::parse(const std::vector<std::string>& args) {
         parseRender(c, a);
     } else if (c.command == kScreenshot) {
         parseScreenshot(c, a);
+    } else if (c.command == kEdit) {
+        parseEdit(c, a);
     } else if (!a.done()) {
         throw CUsageError(command + " takes only the PLUGIN path, not '" + a.next() + "'");
     }

@@ -12,7 +12,7 @@
 // The parsed command line of vornix-host. parse throws CUsageError with a
 // one-line reason for anything it cannot accept.
 struct CCommandLine {
-    enum Command { kHelp, kInfo, kRender, kValidate, kCompare, kScreenshot };
+    enum Command { kHelp, kInfo, kRender, kValidate, kCompare, kScreenshot, kEdit };
 
     Command command = kHelp;
     std::string plugin;

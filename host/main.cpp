@@ -2,6 +2,7 @@
 // entry point of its library.
 #include "host/command_line.h"
 #include "host/compare_command.h"
+#include "host/edit_command.h"
 #include "host/file_io.h"
 #include "host/host_error.h"
 #include "host/info_command.h"
@@ -66,6 +67,8 @@ int run(const CCommandLine& c) {
         return runRender(c);
     case CCommandLine::kScreenshot:
         return runScreenshot(c);
+    case CCommandLine::kEdit:
+        return runEdit(c);
     case CCommandLine::kValidate: {
         CPluginLibrary library(c.plugin);
         return runValidation(library.entry(), validationChecks(), stdout) == 0 ? 0 : 1;

@@ -1,0 +1,33 @@
+#include "host/audio_clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+CSilentAudioClock::CSilentAudioClock(int sampleRate, std::int32_t blockSize, int channels, Render r)
+    : rate(sampleRate), block(blockSize), render(std::move(r)),
+      buffers(std::size_t(std::max(channels, 1)), std::vector<float>(std::size_t(blockSize))) {
+    for (auto& b : buffers) outputs.push_back(b.data());
+    worker = std::thread([this] { run(); });
+}
+
+CSilentAudioClock::~CSilentAudioClock() {
+    stop.store(true);
+    worker.join();
+}
+
+void CSilentAudioClock::run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(block) / rate));
+    auto due = Clock::now();
+    while (!stop.load()) {
+        for (auto& b : buffers) std::fill(b.begin(), b.end(), 0.0f);
+        render(outputs.data(), block);
+        rendered.fetch_add(1, std::memory_order_relaxed);
+        due += period;
+        // After a stall (a debugger, a slow machine) the clock starts again
+        // from now instead of racing to catch up.
+        if (Clock::now() > due + 10 * period) due = Clock::now();
+        std::this_thread::sleep_until(due);
+    }
+}

@@ -1,0 +1,79 @@
+#include "host/edit_command.h"
+
+#include "host/audio_clock.h"
+#include "host/edit_window.h"
+#include "host/host_callback.h"
+#include "host/host_error.h"
+#include "host/plugin_instance.h"
+#include "host/plugin_library.h"
+#include "host/state_file.h"
+#include "host/vornix_loops.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+constexpr int kRate = 44100;
+constexpr std::int32_t kBlock = 512;
+} // namespace
+
+int runEdit(const CCommandLine& c) {
+    const std::unique_ptr<CFxPreset> state = state_file::load(c.stateFile);
+    CPluginLibrary library(c.plugin);
+    CHostState host;
+    host.transport().setMode(c.transport);
+    host.transport().setTempo(c.tempo);
+    CPluginInstance plugin(library, host);
+    if (!(plugin.effect().flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");
+    plugin.setSampleRate(double(kRate));
+    plugin.setBlockSize(kBlock);
+    if (state) state_file::apply(plugin, *state, c.stateFile);
+    vornix_loops::placeLoops(plugin, c.loops);
+
+    vst2::ERect* r = nullptr;
+    plugin.dispatch(vst2::effEditGetRect, 0, 0, &r);
+    const int width = r ? r->right - r->left : 0;
+    const int height = r ? r->bottom - r->top : 0;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        throw CHostError("the plug-in's editor gives no usable size");
+    std::string why;
+    std::unique_ptr<CEditWindow> window = CEditWindow::create(width, height, "vornix-host edit", why);
+    if (!window) throw CHostError(why);
+
+    plugin.resume();
+    if (plugin.dispatch(vst2::effEditOpen, 0, 0, window->handle()) == 0) {
+        plugin.suspend();
+        throw CHostError("the plug-in's editor did not open in the window");
+    }
+    std::uint64_t blocks = 0;
+    {
+        CSilentAudioClock audio(kRate, kBlock, plugin.numOutputs(),
+                                [&](float** outputs, std::int32_t frames) {
+                                    plugin.processReplacing(outputs, frames);
+                                    host.transport().advance(frames);
+                                });
+        std::fprintf(stderr,
+                     "edit: audio runs on a silent real-time clock (%d Hz, %d-frame blocks); close the "
+                     "window to end\n",
+                     kRate, int(kBlock));
+        const auto start = std::chrono::steady_clock::now();
+        std::pair<std::int32_t, std::int32_t> size = host.windowSize();
+        while (window->pump()) {
+            plugin.dispatch(vst2::effEditIdle);
+            if (host.windowSize() != size) {
+                size = host.windowSize();
+                if (size.first > 0 && size.second > 0) window->resize(size.first, size.second);
+            }
+            if (c.seconds &&
+                std::chrono::steady_clock::now() - start > std::chrono::duration<double>(*c.seconds))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        plugin.dispatch(vst2::effEditClose);
+        blocks = audio.blocks();
+    }
+    plugin.suspend();
+    std::fprintf(stderr, "edit: %llu blocks played\n", static_cast<unsigned long long>(blocks));
+    return 0;
+}

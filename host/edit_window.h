@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A top-level window of the host's own for `vornix-host edit`: the parent
+// handed to the plug-in's editor (an X11 window id on Linux, an HWND on
+// Windows). [ui] throughout.
+class CEditWindow {
+public:
+    virtual ~CEditWindow() = default;
+    // nullptr with a reason in error when the system has no windows here
+    // (no X display, for example).
+    static std::unique_ptr<CEditWindow> create(int width, int height, const std::string& title,
+                                               std::string& error);
+    // What effEditOpen takes.
+    virtual void* handle() = 0;
+    // Handles the window's waiting messages without blocking; false once the
+    // user closed the window.
+    virtual bool pump() = 0;
+    // The plug-in asked for another size (audioMasterSizeWindow).
+    virtual void resize(int width, int height) = 0;
+};

@@ -1,0 +1,67 @@
+// The edit window on Linux: a plain top-level X11 window.
+#ifndef _WIN32
+#include "host/edit_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+
+namespace {
+
+class CX11EditWindow : public CEditWindow {
+public:
+    CX11EditWindow(Display* d, Window w, Atom close) : display(d), window(w), deleteWindow(close) {}
+    ~CX11EditWindow() override {
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    void* handle() override { return reinterpret_cast<void*>(std::uintptr_t(window)); }
+    bool pump() override {
+        while (XPending(display) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == ClientMessage && Atom(e.xclient.data.l[0]) == deleteWindow) closed = true;
+        }
+        return !closed;
+    }
+    void resize(int width, int height) override {
+        XResizeWindow(display, window, unsigned(width), unsigned(height));
+        XFlush(display);
+    }
+
+private:
+    Display* display;
+    Window window;
+    Atom deleteWindow;
+    bool closed = false;
+};
+
+} // namespace
+
+std::unique_ptr<CEditWindow> CEditWindow::create(int width, int height, const std::string& title,
+                                                 std::string& error) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        error = "no X display (set DISPLAY, or run under xvfb-run)";
+        return nullptr;
+    }
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, unsigned(width), unsigned(height), 0,
+                                         0, BlackPixel(d, DefaultScreen(d)));
+    XStoreName(d, w, title.c_str());
+    // A window of fixed size: the panel does not stretch.
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+        XSetWMNormalHints(d, w, hints);
+        XFree(hints);
+    }
+    Atom close = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, w, &close, 1);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return std::make_unique<CX11EditWindow>(d, w, close);
+}
+#endif
