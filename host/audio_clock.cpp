@@ -2,6 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+
+std::int16_t toPcm16(float v) {
+    if (!(v > -1.0f)) return -32767; // NaN too
+    if (v >= 1.0f) return 32767;
+    return std::int16_t(std::lround(v * 32767.0f));
+}
+
+std::unique_ptr<CAudioOutput> CAudioOutput::openDefault(int sampleRate, std::int32_t blockSize, int channels,
+                                                        Render render) {
+    if (auto device = openDevice(sampleRate, blockSize, channels, render)) return device;
+    return std::make_unique<CSilentAudioClock>(sampleRate, blockSize, channels, std::move(render));
+}
 
 CSilentAudioClock::CSilentAudioClock(int sampleRate, std::int32_t blockSize, int channels, Render r)
     : rate(sampleRate), block(blockSize), render(std::move(r)),

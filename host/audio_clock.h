@@ -1,28 +1,27 @@
 #pragma once
 
+#include "host/audio_output.h"
+
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <thread>
 #include <vector>
 
-// The audio side of `vornix-host edit` when no sound device is used: a
+// The audio side of `vornix-host edit` when no sound device can be used: a
 // thread that asks for one block after another at the pace of real time
 // and lets the samples go, so the instrument runs (meters, cursors,
 // sequencer) as in a host that plays.
-class CSilentAudioClock {
+class CSilentAudioClock : public CAudioOutput {
 public:
-    using Render = std::function<void(float** outputs, std::int32_t frames)>;
-
     // [ui] Starts the thread; blocks of blockSize frames at sampleRate.
     CSilentAudioClock(int sampleRate, std::int32_t blockSize, int channels, Render render);
     // [ui] Stops the thread after its current block.
-    ~CSilentAudioClock();
+    ~CSilentAudioClock() override;
     CSilentAudioClock(const CSilentAudioClock&) = delete;
     CSilentAudioClock& operator=(const CSilentAudioClock&) = delete;
 
-    // [any] Blocks rendered so far.
-    std::uint64_t blocks() const { return rendered.load(std::memory_order_relaxed); }
+    std::uint64_t blocks() const override { return rendered.load(std::memory_order_relaxed); }
+    std::string description() const override { return "a silent real-time clock (no sound device)"; }
 
 private:
     void run();

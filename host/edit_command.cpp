@@ -1,6 +1,6 @@
 #include "host/edit_command.h"
 
-#include "host/audio_clock.h"
+#include "host/audio_output.h"
 #include "host/edit_window.h"
 #include "host/host_callback.h"
 #include "host/host_error.h"
@@ -48,15 +48,14 @@ int runEdit(const CCommandLine& c) {
     }
     std::uint64_t blocks = 0;
     {
-        CSilentAudioClock audio(kRate, kBlock, plugin.numOutputs(),
-                                [&](float** outputs, std::int32_t frames) {
-                                    plugin.processReplacing(outputs, frames);
-                                    host.transport().advance(frames);
-                                });
+        const std::unique_ptr<CAudioOutput> audio = CAudioOutput::openDefault(
+            kRate, kBlock, plugin.numOutputs(), [&](float** outputs, std::int32_t frames) {
+                plugin.processReplacing(outputs, frames);
+                host.transport().advance(frames);
+            });
         std::fprintf(stderr,
-                     "edit: audio runs on a silent real-time clock (%d Hz, %d-frame blocks); close the "
-                     "window to end\n",
-                     kRate, int(kBlock));
+                     "edit: audio plays through %s (%d Hz, %d-frame blocks); close the window to end\n",
+                     audio->description().c_str(), kRate, int(kBlock));
         const auto start = std::chrono::steady_clock::now();
         std::pair<std::int32_t, std::int32_t> size = host.windowSize();
         while (window->pump()) {
@@ -71,7 +70,7 @@ int runEdit(const CCommandLine& c) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         plugin.dispatch(vst2::effEditClose);
-        blocks = audio.blocks();
+        blocks = audio->blocks();
     }
     plugin.suspend();
     std::fprintf(stderr, "edit: %llu blocks played\n", static_cast<unsigned long long>(blocks));

@@ -7,7 +7,7 @@ packages=(
   cmake make g++ clang clang-format libclang-rt-14-dev python3
   libgtest-dev googletest libbenchmark-dev zlib1g-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
-  libstb-dev fonts-dejavu-core libx11-dev xauth
+  libstb-dev fonts-dejavu-core libx11-dev libasound2-dev xauth
   wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
 )
 

@@ -87,6 +87,10 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
         {{"compare", "a.wav"}, "two WAV files"},
         {{"compare", "a.wav", "b.wav", "--tolerance", "-1"}, "--tolerance needs a number"},
         {{"compare", "a.wav", "b.wav", "--exact"}, "unknown compare option"},
+        {{"screenshot", "p.so"}, "needs -o PANEL.png"},
+        {{"screenshot", "p.so", "-o", "x.png", "--tempo", "90"}, "unknown screenshot option"},
+        {{"edit", "p.so", "--bars", "2"}, "unknown edit option"},
+        {{"edit", "p.so", "--seconds", "-1"}, "--seconds needs a number"},
     };
     for (const Case& c : cases) {
         try {
@@ -96,6 +100,25 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(CommandLine, ScreenshotAndEditTakeTheirOptions) {
+    const CCommandLine shot = CCommandLine::parse(
+        {"screenshot", "p.so", "-o", "x.png", "--state", "s.fxb", "--loop", "3=l.wav", "--splash"});
+    EXPECT_EQ(shot.command, CCommandLine::kScreenshot);
+    EXPECT_EQ(shot.output, "x.png");
+    EXPECT_EQ(shot.stateFile, "s.fxb");
+    ASSERT_EQ(shot.loops.size(), 1u);
+    EXPECT_EQ(shot.loops[0].first, 3);
+    EXPECT_TRUE(shot.splash);
+    const CCommandLine edit = CCommandLine::parse(
+        {"edit", "p.so", "--tempo", "90", "--seconds", "2.5", "--transport", "stopped", "--loop", "0=l.wav"});
+    EXPECT_EQ(edit.command, CCommandLine::kEdit);
+    EXPECT_EQ(edit.tempo, 90.0);
+    ASSERT_TRUE(edit.seconds.has_value());
+    EXPECT_EQ(*edit.seconds, 2.5);
+    EXPECT_EQ(edit.transport, CHostTransport::kStopped);
+    EXPECT_FALSE(CCommandLine::parse({"edit", "p.so"}).seconds.has_value());
 }
 
 TEST(CommandLine, CompareAndHelp) {
