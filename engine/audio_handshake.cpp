@@ -2,7 +2,15 @@
 
 #include "platform/sys/clock.h"
 
+#include <thread>
+
 void CAudioHandshake::holdAndWait() {
     holdAudio.store(true);
-    while (inProcess.load() || drawing.load()) vx::sys::sleepMs(10);
+    constexpr int kSpins = 2000;
+    for (int i = 0; inProcess.load() || drawing.load(); ++i) {
+        if (i < kSpins)
+            std::this_thread::yield();
+        else
+            vx::sys::sleepMs(1);
+    }
 }

@@ -30,8 +30,9 @@ public:
     }
     void endDrawing() { drawing.store(false); }
 
-    // [ui] Raises hold-audio and waits, sleeping 10 ms at a time, until no
-    // block and no drawing pass is running.
+    // [ui] Raises hold-audio and waits until no block and no drawing pass is
+    // running: a short spin first (a block ends within a few milliseconds),
+    // then sleeps of 1 ms, so the hold covers little more than the exchange.
     void holdAndWait();
     // [ui]
     void release() { holdAudio.store(false); }

@@ -86,6 +86,12 @@ void CBlockChain::run(CEngine& engine, CBlockContext& c, CEventSink* sink, float
         // The host's list lives only for this block; keeping it would replay
         // freed memory at the next one.
         c.events.endBlock();
+        // A loop is being exchanged: the host hears silence, not whatever
+        // its buffers held before (the accumulating call adds nothing).
+        if (replacing && out)
+            for (int ch = 0; ch < 2; ++ch)
+                if (out[ch])
+                    for (std::int32_t i = 0; i < frames; ++i) out[ch][i] = 0.0f;
         return;
     }
     CDenormalGuard guard;

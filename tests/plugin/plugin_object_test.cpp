@@ -29,15 +29,22 @@ TEST(PluginObject, InstancesKeepTheirOwnSampleRates) {
     EXPECT_EQ(b.getEngine().values.rate(), 22050);
 }
 
-TEST(PluginObject, HeldAudioLeavesTheHostBuffersUntouched) {
+TEST(PluginObject, HeldAudioGivesSilenceAndAddsNothing) {
     CVstPlugin plugin(quietHost);
     std::vector<float> l(32, 0.5f), r(32, 0.5f);
     float* outs[2] = {l.data(), r.data()};
     plugin.getEngine().handshake.holdAndWait();
-    plugin.processReplacing(nullptr, outs, 32);
+    // Accumulating: the host's own signal stays as it is.
+    plugin.process(nullptr, outs, 32);
     EXPECT_EQ(l, std::vector<float>(32, 0.5f));
+    EXPECT_EQ(r, std::vector<float>(32, 0.5f));
+    // Replacing: silence, never what the buffers held before.
+    plugin.processReplacing(nullptr, outs, 32);
+    EXPECT_EQ(l, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(r, std::vector<float>(32, 0.0f));
     EXPECT_FALSE(plugin.getEngine().handshake.processing());
     plugin.getEngine().handshake.release();
+    std::fill(l.begin(), l.end(), 0.5f);
     plugin.processReplacing(nullptr, outs, 32);
     EXPECT_EQ(l, std::vector<float>(32, 0.0f));
 }

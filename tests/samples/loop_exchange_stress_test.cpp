@@ -56,13 +56,11 @@ TEST(LoopExchangeStress, RenderingNeverSeesAHalfExchangedLoop) {
         while (!done.load()) {
             std::fill(l.begin(), l.end(), 5.0f);
             CBlockChain::run(*engine, context, nullptr, outs, 64, true);
-            if (l[0] == 5.0f) continue; // held: the block returned at once
-            const bool up = l[0] > 0.0f;
+            // Every block is the old loop, the new loop or (held) silence, whole.
+            const float expect = l[0] > 0.0f ? 0.99f : l[0] < 0.0f ? -0.99f : 0.0f;
             bool same = true;
-            for (int i = 0; i < 64; ++i) {
-                const float expect = up ? 0.99f : -0.99f;
+            for (int i = 0; i < 64; ++i)
                 if (l[i] != expect || r[i] != expect) same = false;
-            }
             if (l[0] == 0.0f) silent.fetch_add(1);
             if (!same) mixed.fetch_add(1);
             blocks.fetch_add(1);
@@ -78,8 +76,8 @@ TEST(LoopExchangeStress, RenderingNeverSeesAHalfExchangedLoop) {
     audio.join();
 
     EXPECT_EQ(mixed.load(), 0);
-    EXPECT_EQ(silent.load(), 0);
-    EXPECT_GT(blocks.load(), 4);
+    // Held blocks are silent; the rest played a loop.
+    EXPECT_GT(blocks.load() - silent.load(), 4);
 }
 
 } // namespace
