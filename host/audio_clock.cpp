@@ -10,6 +10,14 @@ std::int16_t toPcm16(float v) {
     return std::int16_t(std::lround(v * 32767.0f));
 }
 
+void interleavePcm16(const std::vector<std::vector<float>>& channels, std::int32_t frames,
+                     std::int16_t* out) {
+    const std::size_t n = channels.size();
+    for (std::size_t c = 0; c < n; ++c)
+        for (std::int32_t i = 0; i < frames; ++i)
+            out[std::size_t(i) * n + c] = toPcm16(channels[c][std::size_t(i)]);
+}
+
 std::unique_ptr<CAudioOutput> CAudioOutput::openDefault(int sampleRate, std::int32_t blockSize, int channels,
                                                         Render render) {
     if (auto device = openDevice(sampleRate, blockSize, channels, render)) return device;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Where `vornix-host edit` sends its audio: the system's default sound
 // device (ALSA on Linux, the waveOut API on Windows) when there is one, a
@@ -29,3 +30,5 @@ public:
 
 // [any] One sample for a 16-bit device: clipped, rounded to the nearest step.
 std::int16_t toPcm16(float v);
+// [any] frames samples of every channel, interleaved as 16-bit frames into out.
+void interleavePcm16(const std::vector<std::vector<float>>& channels, std::int32_t frames, std::int16_t* out);

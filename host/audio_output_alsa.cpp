@@ -18,7 +18,7 @@ void quiet(const char*, int, const char*, int, const char*, ...) {}
 class CAlsaOutput : public CAudioOutput {
 public:
     CAlsaOutput(snd_pcm_t* p, std::int32_t blockSize, int channelCount, Render r)
-        : pcm(p), block(blockSize), channels(channelCount), render(std::move(r)),
+        : pcm(p), block(blockSize), render(std::move(r)),
           buffers(std::size_t(channelCount), std::vector<float>(std::size_t(blockSize))),
           interleaved(std::size_t(blockSize) * std::size_t(channelCount)) {
         for (auto& b : buffers) outputs.push_back(b.data());
@@ -39,10 +39,7 @@ private:
             for (auto& b : buffers) std::fill(b.begin(), b.end(), 0.0f);
             render(outputs.data(), block);
             rendered.fetch_add(1, std::memory_order_relaxed);
-            for (std::int32_t i = 0; i < block; ++i)
-                for (int c = 0; c < channels; ++c)
-                    interleaved[std::size_t(i) * std::size_t(channels) + std::size_t(c)] =
-                        toPcm16(buffers[std::size_t(c)][std::size_t(i)]);
+            interleavePcm16(buffers, block, interleaved.data());
             snd_pcm_sframes_t written = snd_pcm_writei(pcm, interleaved.data(), snd_pcm_uframes_t(block));
             // An underrun (the machine was busy) is recovered from; other errors end the sound.
             if (written < 0 && snd_pcm_recover(pcm, int(written), 1) < 0) break;
@@ -51,7 +48,6 @@ private:
 
     snd_pcm_t* pcm;
     std::int32_t block;
-    int channels;
     Render render;
     std::vector<std::vector<float>> buffers;
     std::vector<float*> outputs;

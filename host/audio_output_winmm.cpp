@@ -18,7 +18,7 @@ constexpr int kQueued = 4;
 class CWaveOutput : public CAudioOutput {
 public:
     CWaveOutput(HWAVEOUT out, HANDLE done, std::int32_t blockSize, int channelCount, Render r)
-        : device(out), ready(done), block(blockSize), channels(channelCount), render(std::move(r)),
+        : device(out), ready(done), block(blockSize), render(std::move(r)),
           buffers(std::size_t(channelCount), std::vector<float>(std::size_t(blockSize))) {
         for (auto& b : buffers) outputs.push_back(b.data());
         for (auto& s : samples) s.assign(std::size_t(blockSize) * std::size_t(channelCount), 0);
@@ -43,10 +43,7 @@ private:
         render(outputs.data(), block);
         rendered.fetch_add(1, std::memory_order_relaxed);
         auto& s = samples[std::size_t(n)];
-        for (std::int32_t i = 0; i < block; ++i)
-            for (int c = 0; c < channels; ++c)
-                s[std::size_t(i) * std::size_t(channels) + std::size_t(c)] =
-                    toPcm16(buffers[std::size_t(c)][std::size_t(i)]);
+        interleavePcm16(buffers, block, s.data());
         WAVEHDR& h = headers[std::size_t(n)];
         if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device, &h, sizeof h);
         h = WAVEHDR{};
@@ -67,7 +64,6 @@ private:
     HWAVEOUT device;
     HANDLE ready;
     std::int32_t block;
-    int channels;
     Render render;
     std::vector<std::vector<float>> buffers;
     std::vector<float*> outputs;

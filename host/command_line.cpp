@@ -79,6 +79,13 @@ private:
     std::size_t at = 0;
 };
 
+CHostTransport::Mode transportMode(const std::string& v) {
+    if (v == "playing") return CHostTransport::kPlaying;
+    if (v == "stopped") return CHostTransport::kStopped;
+    if (v == "none") return CHostTransport::kNone;
+    throw CUsageError("--transport takes playing, stopped or none, not '" + v + "'");
+}
+
 void parseRender(CCommandLine& c, CArgs& a) {
     while (!a.done()) {
         const std::string option = a.next();
@@ -123,15 +130,7 @@ void parseRender(CCommandLine& c, CArgs& a) {
             c.saveStateFile = a.value(option);
             fxFileIsBank(c.saveStateFile);
         } else if (option == "--transport") {
-            const std::string v = a.value(option);
-            if (v == "playing")
-                c.transport = CHostTransport::kPlaying;
-            else if (v == "stopped")
-                c.transport = CHostTransport::kStopped;
-            else if (v == "none")
-                c.transport = CHostTransport::kNone;
-            else
-                throw CUsageError("--transport takes playing, stopped or none, not '" + v + "'");
+            c.transport = transportMode(a.value(option));
         } else {
             throw CUsageError("unknown render option '" + option + "'");
         }
@@ -169,15 +168,7 @@ void parseEdit(CCommandLine& c, CArgs& a) {
         } else if (option == "--seconds") {
             c.seconds = number(option, a.value(option), 0.0, 86400.0);
         } else if (option == "--transport") {
-            const std::string v = a.value(option);
-            if (v == "playing")
-                c.transport = CHostTransport::kPlaying;
-            else if (v == "stopped")
-                c.transport = CHostTransport::kStopped;
-            else if (v == "none")
-                c.transport = CHostTransport::kNone;
-            else
-                throw CUsageError("--transport takes playing, stopped or none, not '" + v + "'");
+            c.transport = transportMode(a.value(option));
         } else {
             throw CUsageError("unknown edit option '" + option + "'");
         }
