@@ -178,6 +178,24 @@ TEST(SequencerGrid, ThePlayheadStepIsLitAndMovesWithItsRepaint) {
     EXPECT_EQ(h.pixel(x40, y40), CSequencerView::kPlayheadCell);
 }
 
+TEST(SequencerGrid, StepsWrittenElsewhereShowAtTheNextRepaintInterval) {
+    CEditorHarness h;
+    h.engine().displayRefreshRate = 15;
+    h.openPanel();
+    h.idle(1000);
+    CSequencer& seq = h.engine().sequencer;
+    const auto [x, y] = gridPoint(70, 66);
+    ASSERT_EQ(h.pixel(x, y), CSequencerView::kBackground);
+    // As a note played in over MIDI writes it; 1300 / 15 ms pass between repaints.
+    seq.setStep(70, 66);
+    h.idle(40);
+    EXPECT_EQ(h.pixel(x, y), CSequencerView::kBackground);
+    h.idle(40);
+    EXPECT_EQ(h.pixel(x, y), CSequencerView::kBackground);
+    h.idle(10);
+    EXPECT_EQ(h.pixel(x, y), CSequencerView::kCell);
+}
+
 TEST(SequencerGrid, ClosingTheEditorWhileDrawingEndsTheGesture) {
     CEditorHarness h;
     h.openPanel();
@@ -266,6 +284,26 @@ TEST(CurveWindow, DoubleClickAddsDeleteAndADropFarOutsideRemove) {
         curve.reset();
         ASSERT_EQ(curve.pointCount(), 2);
     }
+}
+
+TEST(CurveWindow, ChangesFromTheButtonsShowAtMostOncePerRepaintInterval) {
+    CEditorHarness h;
+    h.engine().displayRefreshRate = 15;
+    h.openPanel();
+    h.idle(1000);
+    CPostFilterCurve& curve = h.engine().modules.postFilterCurve;
+    auto lineAt = [&](float v) { return h.pixel(kCurveX + 190, kCurveY + int((1.0f - v) * kCurveH) + 3); };
+    ASSERT_EQ(lineAt(0.5f), CCurveView::kLine);
+    for (int i = 0; i < 10; ++i) curve.input(CPostFilterCurve::kOffsetUp, 1.0f);
+    h.idle(20);
+    EXPECT_EQ(lineAt(0.6f), CCurveView::kLine);
+    EXPECT_NE(lineAt(0.5f), CCurveView::kLine);
+    // Within 1100 / 15 ms of that repaint the next change waits.
+    for (int i = 0; i < 10; ++i) curve.input(CPostFilterCurve::kOffsetUp, 1.0f);
+    h.idle(40);
+    EXPECT_EQ(lineAt(0.6f), CCurveView::kLine);
+    h.idle(40);
+    EXPECT_EQ(lineAt(0.7f), CCurveView::kLine);
 }
 
 TEST(CurveWindow, ClosingTheEditorWhileDraggingLeavesAWholeCurve) {

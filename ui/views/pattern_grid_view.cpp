@@ -6,6 +6,8 @@
 bool CPatternGridView::createOn(vx::gui::CView& surface) {
     const auto r = vx::gui::CRect::sized(store.originX(), store.originY(), store.width(), store.height());
     if (!create(&surface, r)) return false;
+    // Under the store's lock: the audio side's selection reaches the host only while holding it.
+    auto lock = store.exclusive();
     store.setGridHost(this);
     return true;
 }
@@ -78,7 +80,10 @@ void CPatternGridView::onTimer(int timerId) {
 
 void CPatternGridView::onDestroy() {
     // Without a window no timer would end the press or put the lamp out.
-    store.setGridHost(nullptr);
+    {
+        auto lock = store.exclusive();
+        store.setGridHost(nullptr);
+    }
     endPress();
     if (lampTimer) store.ledTimerElapsed();
     lampTimer = false;
