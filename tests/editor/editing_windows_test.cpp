@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -477,6 +479,54 @@ TEST(RandomizeButton, AClickRandomizesTheFlaggedItemsOnly) {
     h.run(200);
     const auto [hx, hy] = handleCentre(e.modules.postFilterCurve, 1);
     EXPECT_EQ(h.pixel(hx, hy), CCurveView::kHandle);
+}
+
+// ---- Both threads --------------------------------------------------------
+
+TEST(EditingWindows, TheAudioSideMovesTheModelsWhileTheWindowsAreDrawnAndEdited) {
+    CEditorHarness h;
+    h.openPanel();
+    CEngine& e = h.engine();
+    e.patterns.setAutoStore(false);
+    std::atomic<bool> stop{false};
+    // What the process call does to these models at its control ticks.
+    std::thread audio([&] {
+        int i = 0;
+        while (!stop.load()) {
+            const float p = float(i % 128) / 128.0f;
+            e.sequencer.input(CSequencer::kPosition, p);
+            e.sequencer.showPlayhead(p);
+            e.modules.postFilterCurve.input(CPostFilterCurve::kEvaluate, p);
+            e.modules.postFilterCurve.morphStep();
+            e.patterns.tick();
+            if (i % 500 == 0) e.patterns.selectPattern((i / 500) % 25);
+            ++i;
+        }
+    });
+    CInput in(h);
+    for (int round = 0; round < 20; ++round) {
+        const auto [gx, gy] = gridPoint(round * 6, 50 + round % 15);
+        in.down(gx, gy).move(gx + 3, gy).up(gx + 3, gy);
+        in.doubleClick(kCurveX + 10 + 15 * round, kCurveY + 20 + 4 * round);
+        const auto [cx, cy] = cellPoint(round % 5, (round / 5) % 5);
+        in.click(cx, cy).send(40);
+    }
+    stop.store(true);
+    audio.join();
+    h.run(200);
+    // Pattern recalls replaced the drawn notes now and then; what stands is
+    // a whole sequence and a whole curve.
+    for (int s = 0; s < 128; ++s) {
+        EXPECT_GE(e.sequencer.step(s), 0);
+        EXPECT_LE(e.sequencer.step(s), 127);
+    }
+    const std::vector<CCurvePoint> pts = e.modules.postFilterCurve.points();
+    ASSERT_GE(pts.size(), 2u);
+    EXPECT_EQ(pts.front().x, 0.0f);
+    EXPECT_EQ(pts.back().x, 1.0f);
+    EXPECT_TRUE(std::is_sorted(pts.begin(), pts.end(),
+                               [](const CCurvePoint& a, const CCurvePoint& b) { return a.x < b.x; }));
+    EXPECT_FALSE(e.patterns.pressPending());
 }
 
 } // namespace
