@@ -18,6 +18,7 @@ void CPanelWindows::build(vx::gui::CView& surface, CEngine& engine) {
     }
     infoLine = std::make_unique<CInfoPanelView>(engine.infoPanel);
     infoLine->create(&surface, CInfoPanelView::kRect);
+    editing.build(surface, engine, panel);
 }
 
 void CPanelWindows::destroy() {
@@ -27,6 +28,7 @@ void CPanelWindows::destroy() {
     byControl.clear();
     if (infoLine) infoLine->destroy();
     infoLine.reset();
+    editing.destroy();
 }
 
 CControlView* CPanelWindows::viewOf(const CControl& control) const {
@@ -36,4 +38,5 @@ CControlView* CPanelWindows::viewOf(const CControl& control) const {
 
 void CPanelWindows::follow() {
     if (infoLine) infoLine->followText();
+    editing.follow();
 }

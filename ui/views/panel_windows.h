@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/views/control_view.h"
+#include "ui/views/editing_windows.h"
 #include "ui/views/info_panel_view.h"
 #include "ui/views/panel_painter.h"
 
@@ -25,6 +26,7 @@ public:
     // [ui] Once per editor idle: what changes without the redraw queue.
     void follow();
     const CPanelPainter& painter() const { return panel; }
+    const CEditingWindows& editingWindows() const { return editing; }
     std::size_t count() const { return views.size(); }
 
 private:
@@ -32,4 +34,5 @@ private:
     std::vector<std::unique_ptr<CControlView>> views;
     std::unordered_map<const CControl*, CControlView*> byControl;
     std::unique_ptr<CInfoPanelView> infoLine;
+    CEditingWindows editing;
 };
