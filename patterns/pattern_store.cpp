@@ -115,7 +115,9 @@ void CPatternStore::recallLocked() {
 
 void CPatternStore::selectPattern(int n) {
     if (restored()) {
-        invalidate();
+        // The grid window's host comes and goes under the lock: only a
+        // holder may look at it (a repaint missed here changes nothing).
+        if (auto lock = tryExclusive(); lock.owns_lock()) invalidate();
         return;
     }
     auto lock = tryExclusive();
