@@ -17,6 +17,9 @@ constexpr float kNormalisedPeak = 0.99f;
 constexpr float kPeakFloor = 0.001f;
 constexpr float kScale16 = 3.0517578125e-05f;
 constexpr float kScale8 = 0.0078125f;
+// Wider integers take the 16-bit range: full scale is 1.0 for every size.
+constexpr float kScale24 = 1.0f / 8388608.0f;
+constexpr float kScale32 = 1.0f / 2147483648.0f;
 // Beats are powers of two; beyond this a loop is not music any more.
 constexpr std::int64_t kMaxBeats = std::int64_t(1) << 30;
 
@@ -64,6 +67,41 @@ std::int32_t truncToInt(double v) {
 
 float sendable(std::int64_t v) {
     return float(v);
+}
+
+float decodeSample(std::uint8_t v) {
+    return float(v) * kScale8 - 1.0f;
+}
+float decodeSample(std::int16_t v) {
+    return float(v) * kScale16;
+}
+float decodeSample(CWaveFile::CSample24 v) {
+    // Into the top three bytes, then an arithmetic shift back extends the sign.
+    const auto word = std::uint32_t(v.b[0]) << 8 | std::uint32_t(v.b[1]) << 16 | std::uint32_t(v.b[2]) << 24;
+    return float(std::int32_t(word) >> 8) * kScale24;
+}
+float decodeSample(std::int32_t v) {
+    return float(v) * kScale32;
+}
+float decodeSample(float v) {
+    // NaN or infinity would poison the peak and every sample after the gain.
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+bool readSamples(CWaveFile& f, std::uint8_t* b, std::uint64_t n) {
+    return f.readSamples8(b, n);
+}
+bool readSamples(CWaveFile& f, std::int16_t* b, std::uint64_t n) {
+    return f.readSamples16(b, n);
+}
+bool readSamples(CWaveFile& f, CWaveFile::CSample24* b, std::uint64_t n) {
+    return f.readSamples24(b, n);
+}
+bool readSamples(CWaveFile& f, std::int32_t* b, std::uint64_t n) {
+    return f.readSamples32(b, n);
+}
+bool readSamples(CWaveFile& f, float* b, std::uint64_t n) {
+    return f.readSamplesFloat(b, n);
 }
 
 // Copies text into a zero-terminated field, never splitting a UTF-8 character.
@@ -151,9 +189,20 @@ bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shown
 bool CSampleSlot::convert() {
     const std::uint64_t total = waveFile.blockAlign ? waveFile.dataSize / waveFile.blockAlign : 0;
     if (waveFile.channels != 1 && waveFile.channels != 2) return false;
-    if (waveFile.bitsPerSample == 16) return convertFrames<std::int16_t>(total);
-    if (waveFile.bitsPerSample == 8) return convertFrames<std::uint8_t>(total);
-    return false;
+    switch (waveFile.encoding()) {
+    case CWaveFile::Encoding::kUnsigned8:
+        return convertFrames<std::uint8_t>(total);
+    case CWaveFile::Encoding::kSigned16:
+        return convertFrames<std::int16_t>(total);
+    case CWaveFile::Encoding::kSigned24:
+        return convertFrames<CWaveFile::CSample24>(total);
+    case CWaveFile::Encoding::kSigned32:
+        return convertFrames<std::int32_t>(total);
+    case CWaveFile::Encoding::kFloat32:
+        return convertFrames<float>(total);
+    default:
+        return false;
+    }
 }
 
 template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
@@ -178,12 +227,7 @@ template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
         fail(kOutOfMemory);
         return false;
     }
-    bool read = false;
-    if constexpr (sizeof(Sample) == 2)
-        read = waveFile.readSamples16(raw.get(), total);
-    else
-        read = waveFile.readSamples8(raw.get(), total);
-    if (!read) return false;
+    if (!readSamples(waveFile, raw.get(), total)) return false;
 
     const std::size_t n = std::size_t(newLength);
     std::unique_ptr<float[]> newLeft(new (std::nothrow) float[n]);
@@ -193,12 +237,7 @@ template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
         return false;
     }
 
-    auto decode = [](Sample v) {
-        if constexpr (sizeof(Sample) == 2)
-            return float(v) * kScale16;
-        else
-            return float(v) * kScale8 - 1.0f;
-    };
+    auto decode = [](Sample v) { return decodeSample(v); };
     // Frames are dropped or repeated, never interpolated.
     const double step = double(fileRate) / double(rate);
     double source = 0.0;

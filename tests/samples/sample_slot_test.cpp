@@ -145,6 +145,163 @@ TEST_F(SlotFixture, DecodesEightAndSixteenBitSamplesAndNormalisesToThePeak) {
     }
 }
 
+// Wider samples land in the 16-bit range (full scale 1.0) before the same
+// normalisation, keeping the resolution 16 bits would lose.
+TEST_F(SlotFixture, WiderAndFloatSamplesDecodeToTheSameRangeAsSixteenBits) {
+    constexpr float lsb24 = 1.0f / 8388608.0f;
+    struct Case {
+        const char* name;
+        std::uint16_t tag;
+        std::uint16_t bits;
+        std::uint16_t channels;
+        std::uint16_t subFormat;
+        Bytes samples;
+        std::vector<float> left, right; // before the 0.99 / peak gain
+        float peak;
+        std::uint16_t validBits = 0;
+    };
+    const Case cases[] = {
+        {"24-bit mono", 1, 24, 1, 1, pcm24({0, 1, -8388608, 4194304}), {0.0f, lsb24, -1.0f, 0.5f}, {}, 1.0f},
+        {"24-bit stereo",
+         1,
+         24,
+         2,
+         1,
+         pcm24({8388607, -2097152, -1, 0}),
+         {8388607.0f * lsb24, -lsb24},
+         {-0.25f, 0.0f},
+         8388607.0f * lsb24},
+        {"32-bit mono",
+         1,
+         32,
+         1,
+         1,
+         pcm32({0, 256, -2147483647 - 1, 1 << 30}),
+         {0.0f, lsb24, -1.0f, 0.5f},
+         {},
+         1.0f},
+        {"32-bit stereo",
+         1,
+         32,
+         2,
+         1,
+         pcm32({1 << 29, -(1 << 28), 0, 1 << 27}),
+         {0.25f, 0.0f},
+         {-0.125f, 0.0625f},
+         0.25f},
+        {"float mono",
+         3,
+         32,
+         1,
+         1,
+         float32({0.0f, 0.25f, -0.5f, 1e-7f}),
+         {0.0f, 0.25f, -0.5f, 1e-7f},
+         {},
+         0.5f},
+        {"float above full scale",
+         3,
+         32,
+         2,
+         1,
+         float32({2.0f, -0.5f, -4.0f, 1.0f}),
+         {2.0f, -4.0f},
+         {-0.5f, 1.0f},
+         4.0f},
+        {"float NaN and infinity are silence",
+         3,
+         32,
+         1,
+         1,
+         float32({std::nanf(""), 0.5f, INFINITY, -INFINITY}),
+         {0.0f, 0.5f, 0.0f, 0.0f},
+         {},
+         0.5f},
+        {"extensible PCM 24",
+         kExtensible,
+         24,
+         2,
+         1,
+         pcm24({4194304, -8388608, 0, 1}),
+         {0.5f, 0.0f},
+         {-1.0f, lsb24},
+         1.0f},
+        {"extensible PCM 24 in 32",
+         kExtensible,
+         32,
+         1,
+         1,
+         pcm32({1 << 30, -(1 << 30), 0, 256}),
+         {0.5f, -0.5f, 0.0f, lsb24},
+         {},
+         0.5f,
+         24},
+        {"extensible float",
+         kExtensible,
+         32,
+         1,
+         3,
+         float32({0.125f, -0.25f, 0.0f, 0.0f}),
+         {0.125f, -0.25f, 0.0f, 0.0f},
+         {},
+         0.25f},
+        {"extensible 16-bit",
+         kExtensible,
+         16,
+         1,
+         1,
+         pcm16({0, 16384, -32768, 8192}),
+         {0.0f, 0.5f, -1.0f, 0.25f},
+         {},
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Format f;
+        f.tag = c.tag;
+        f.bits = c.bits;
+        f.channels = c.channels;
+        f.subFormat = c.subFormat;
+        f.validBits = c.validBits;
+        ASSERT_TRUE(load(temp.write("wide.wav", wav(f, c.samples)))) << messages().size();
+        ASSERT_EQ(slot.length(), c.left.size());
+        const float gain = 0.99f / c.peak;
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_FLOAT_EQ(slot.leftData()[i], c.left[i] * gain) << i;
+        if (c.channels == 1) {
+            EXPECT_EQ(slot.leftData(), slot.rightData()) << "mono shares one array";
+        }
+        for (std::size_t i = 0; i < c.right.size(); ++i)
+            EXPECT_FLOAT_EQ(slot.rightData()[i], c.right[i] * gain) << i;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// The same frame dropping and repeating and the same floor as 16 bits: a
+// 24-bit file holding a 16-bit file's values loads to the same frames.
+TEST_F(SlotFixture, TwentyFourBitFilesResampleAndNormaliseLikeSixteenBitOnes) {
+    std::vector<std::int16_t> ramp16;
+    std::vector<std::int32_t> ramp24;
+    for (int i = 0; i < 300; ++i) {
+        ramp16.push_back(std::int16_t(i * 3 - 450));
+        ramp24.push_back((i * 3 - 450) * 256);
+    }
+    for (std::uint32_t rate : {22050u, 48000u, 44100u}) {
+        SCOPED_TRACE(rate);
+        Format f16, f24;
+        f16.rate = f24.rate = rate;
+        f24.bits = 24;
+        ASSERT_TRUE(load(temp.write("r16.wav", wav(f16, pcm16(ramp16)))));
+        const std::vector<float> expected(slot.leftData(), slot.leftData() + slot.length());
+        ASSERT_TRUE(load(temp.write("r24.wav", wav(f24, pcm24(ramp24)))));
+        ASSERT_EQ(slot.length(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(slot.leftData()[i], expected[i]) << i;
+    }
+    Format quiet;
+    quiet.bits = 24;
+    ASSERT_TRUE(load(temp.write("whisper24.wav", wav(quiet, pcm24(std::vector<std::int32_t>(100, 256))))));
+    EXPECT_FLOAT_EQ(slot.leftData()[50], 3.0517578125e-05f * 990.0f) << "the floor peak as for 16 bits";
+}
+
 TEST_F(SlotFixture, StereoFramesSplitIntoLeftAndRight) {
     Format f;
     f.channels = 2;
@@ -204,8 +361,9 @@ TEST_F(SlotFixture, ALoopIsConvertedAtTheEngineRateOfItsLoad) {
 
 TEST_F(SlotFixture, EachFailureShowsItsMessageAndLeavesTheSlotUnloaded) {
     const std::string notLoadable = CSampleSlot::kNotLoadable;
-    Format f24, f3ch, f8;
-    f24.bits = 24;
+    Format f64, f3ch, f8;
+    f64.tag = 3;
+    f64.bits = 64;
     f3ch.channels = 3;
     f8.bits = 8;
     Format rate0;
@@ -217,6 +375,28 @@ TEST_F(SlotFixture, EachFailureShowsItsMessageAndLeavesTheSlotUnloaded) {
     putChunk(noData, "fmt ", formatBody(Format{}));
     Format align0;
     align0.blockAlign = 0;
+    Format wide3ch, unknownGuid, padded24, float0;
+    wide3ch.bits = 24;
+    wide3ch.channels = 3;
+    unknownGuid.tag = kExtensible;
+    unknownGuid.bits = 24;
+    unknownGuid.standardGuid = false;
+    padded24.bits = 24;
+    padded24.blockAlign = 4;
+    float0.tag = 3;
+    float0.bits = 32;
+    float0.blockAlign = 0;
+    Format f24;
+    f24.bits = 24;
+    Bytes truncated24;
+    putChunk(truncated24, "fmt ", formatBody(f24));
+    putChunk(truncated24, "data", pcm24({1, 2, 3}), 0x7FFFFFF8u);
+    Format ext = unknownGuid;
+    ext.standardGuid = true;
+    Bytes onlyFormat;
+    putChunk(onlyFormat, "fmt ", formatBody(ext));
+    Bytes cutExtension = riff(onlyFormat);
+    cutExtension.resize(cutExtension.size() - 20);
     struct Case {
         const char* name;
         Bytes file;
@@ -227,12 +407,18 @@ TEST_F(SlotFixture, EachFailureShowsItsMessageAndLeavesTheSlotUnloaded) {
         {"missing file", {}, true, {"open"}},
         {"not a RIFF file", Bytes(64, 'x'), false, {"open"}},
         {"no data chunk", riff(noData), false, {"open"}},
-        {"24-bit", wav(f24, Bytes(9, 1)), false, {"%"}},
+        {"64-bit float", wav(f64, Bytes(16, 1)), false, {"%"}},
         {"three channels", wav(f3ch, pcm16({1, 2, 3})), false, {"%"}},
         {"zero frames", wav(Format{}, Bytes{}), false, {"%"}},
         {"block alignment 0", wav(align0, pcm16({1, 2})), false, {"%"}},
         {"file rate 0", wav(rate0, pcm16({1, 2})), false, {"%"}},
         {"data chunk longer than the file", riff(truncated), false, {"%"}},
+        {"24-bit, three channels", wav(wide3ch, pcm24({1, 2, 3})), false, {"%"}},
+        {"extensible, unknown sub-format", wav(unknownGuid, pcm24({1, 2})), false, {"%"}},
+        {"24-bit padded to 4 bytes", wav(padded24, pcm32({1 << 8, 2 << 8})), false, {"%"}},
+        {"float, block align 0", wav(float0, float32({0.5f})), false, {"%"}},
+        {"24-bit data chunk longer than the file", riff(truncated24), false, {"%"}},
+        {"extensible format chunk cut short", cutExtension, false, {"open"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +450,10 @@ TEST_F(SlotFixture, ALoopTooLongForMemoryFailsWithOutOfMemoryThenTheLoadMessage)
 TEST_F(SlotFixture, AFailedLoadKeepsThePreviousArraysUntilTheNextGoodOne) {
     ASSERT_TRUE(load(monoFile("good.wav", 500)));
     const float* before = slot.leftData();
-    Format f24;
-    f24.bits = 24;
-    EXPECT_FALSE(load(temp.write("bad.wav", wav(f24, Bytes(30, 0)))));
+    Format f64;
+    f64.tag = 3;
+    f64.bits = 64;
+    EXPECT_FALSE(load(temp.write("bad.wav", wav(f64, Bytes(32, 0)))));
     EXPECT_FALSE(slot.isLoaded());
     EXPECT_EQ(slot.leftData(), before);
     EXPECT_EQ(slot.length(), 500u);
