@@ -1,12 +1,14 @@
 #include "samples/sample_slot.h"
 
 #include "platform/sys/file_dialog.h"
+#include "platform/sys/file_io.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/module_path.h"
 #include "platform/sys/paths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -174,6 +176,9 @@ bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shown
         loaded.store(true, kRelaxed);
         filePath = filename;
         fileName = shownName;
+        movedFrom.reset();
+        // The preview only browses: its folders are not where loops live.
+        if (!quiet && context.loopFolderUsed) context.loopFolderUsed(vx::sys::removeFileSpec(filename));
         detectTempo();
         if (sinks.display) {
             updateInfoText();
@@ -345,8 +350,10 @@ void CSampleSlot::updateInfoText() {
         sinks.infoText(std::string());
         return;
     }
-    sinks.infoText("Playing: " + fileName + ", " + formatNumber(beats(), 0) + " beats at " +
-                   formatNumber(loopTempo(), 2) + " bpm.");
+    std::string text = "Playing: " + fileName + ", " + formatNumber(beats(), 0) + " beats at " +
+                       formatNumber(loopTempo(), 2) + " bpm.";
+    if (movedFrom) text += " Found elsewhere: " + vx::sys::removeFileSpec(filePath);
+    sinks.infoText(text);
 }
 
 void CSampleSlot::resetSlot() {
@@ -592,6 +599,29 @@ void CSampleSlot::release(CSnapshot* s) {
     snapshot.release(s);
 }
 
+std::string CSampleSlot::pluginFolder() const {
+    const std::string from = pluginFile.empty() ? vx::sys::modulePath() : pluginFile;
+    return from.empty() ? std::string() : vx::sys::removeFileSpec(from);
+}
+
+std::optional<std::string> CSampleSlot::findMovedLoop(const std::string& missing,
+                                                      const std::string& name) const {
+    // Where this machine keeps loops, newest first, then beside the plug-in.
+    std::vector<std::string> folders;
+    if (context.recentLoopFolders) folders = context.recentLoopFolders();
+    if (const std::string beside = pluginFolder(); !beside.empty()) folders.push_back(beside);
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        const std::string candidate = vx::sys::combinePath(folder, name);
+        if (candidate == missing) continue;
+        if (std::FILE* f = vx::sys::openFile(candidate, "rb")) {
+            std::fclose(f);
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string CSampleSlot::recordPath(std::uint8_t& kind) const {
     kind = 1;
     if (filePath.empty()) return {};
@@ -647,7 +677,15 @@ void CSampleSlot::readRecord(CRecordReader& in) {
     }
     const std::string shown = vx::sys::fileNamePart(full);
     if (shown.empty()) return;
-    if (loadLoop(full, shown)) {
+    // A file that is gone may have moved with the project: a file of the same
+    // name in a known loop folder stands in, and the next state names it.
+    std::optional<std::string> moved;
+    if (std::FILE* f = vx::sys::openFile(full, "rb"))
+        std::fclose(f);
+    else
+        moved = findMovedLoop(full, shown);
+    if (loadLoop(moved ? *moved : full, shown)) {
+        if (moved) movedFrom = full;
         pass.store(0, kRelaxed);
         pos.store(0.0, kRelaxed);
         notify(sinks.repeatsDisplay, 1, float(repeats()));
@@ -657,5 +695,6 @@ void CSampleSlot::readRecord(CRecordReader& in) {
         notify(sinks.tempoSink, 1, playbackTempo());
         // The display forgot its picture when the load began; it draws the new loop.
         notify(sinks.display, kDisplayLoaded, 1.0f);
+        if (moved && sinks.display) updateInfoText();
     }
 }

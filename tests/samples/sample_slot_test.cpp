@@ -1,5 +1,6 @@
 #include "platform/sys/file_dialog.h"
 #include "platform/sys/message_box.h"
+#include "platform/sys/paths.h"
 #include "samples/sample_slot.h"
 #include "tests/samples/recorder.h"
 #include "tests/samples/wav_builder.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 using namespace wavtest;
@@ -795,6 +797,134 @@ TEST_F(RecordFixture, GarbageNumbersInARecordAreBroughtIntoRange) {
     EXPECT_TRUE(restored.isLoaded());
     EXPECT_EQ(restored.beats(), 1);
     EXPECT_GE(restored.positionFraction(), 0.0f);
+}
+
+// ---- loops that moved ----
+
+// A project saved with the plug-in in old/plug and its loop in old/loops,
+// restored after the plug-in, the loops or both moved. Each file holds its
+// own frame count, so the length tells which one was loaded.
+TEST_F(RecordFixture, ARestoredLoopThatMovedIsFoundInKnownFoldersThenBesideThePlugin) {
+    struct File {
+        const char* at;
+        std::size_t frames;
+    };
+    struct Case {
+        const char* name;
+        const char* plugin;              // the plug-in file at restore
+        std::vector<File> files;         // present at restore
+        std::vector<const char*> recent; // loop folders, most recent first
+        std::uint32_t frames;            // 0: nothing loaded
+        const char* foundIn;             // folder of the file loaded, or null when not moved
+    };
+    const Case cases[] = {
+        {"nothing moved: the record wins over known folders",
+         "old/plug",
+         {{"old/loops/drums.wav", 1000}, {"other/drums.wav", 2000}},
+         {"other"},
+         1000,
+         nullptr},
+        {"plug-in moved", "new/plug", {{"old/loops/drums.wav", 1000}}, {"old/loops"}, 1000, "old/loops"},
+        {"loops moved", "old/plug", {{"moved/drums.wav", 1500}}, {"unrelated", "moved"}, 1500, "moved"},
+        {"both moved, loop beside the plug-in",
+         "new/plug",
+         {{"new/plug/drums.wav", 1200}},
+         {},
+         1200,
+         "new/plug"},
+        {"both moved, a known folder before the plug-in's",
+         "new/plug",
+         {{"library/drums.wav", 1300}, {"new/plug/drums.wav", 1200}},
+         {"library"},
+         1300,
+         "library"},
+        {"the most recent folder wins over an older one",
+         "old/plug",
+         {{"older/drums.wav", 1700}, {"recent/drums.wav", 1800}},
+         {"recent", "older"},
+         1800,
+         "recent"},
+        {"nothing found", "new/plug", {{"elsewhere/other.wav", 900}}, {"elsewhere", "missing"}, 0, nullptr},
+    };
+    auto at = [&](const char* relative) { return utf8((temp.dir() / relative).make_preferred()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp.dir());
+        std::filesystem::create_directories(temp.dir());
+        const std::string original = temp.write("old/loops/drums.wav", wav(Format{}, constant16(1000, 500)));
+        CSampleSlot saved;
+        saved.setPluginFile(at("old/plug") + "/Vornix VSTi.so");
+        ASSERT_TRUE(saved.loadLoop(original, "drums.wav"));
+        const auto record = save(saved);
+        std::filesystem::remove(original);
+        for (const File& f : c.files) temp.write(f.at, wav(Format{}, constant16(f.frames, 500)));
+
+        std::vector<std::string> recent;
+        for (const char* r : c.recent) recent.push_back(at(r));
+        std::vector<std::string> reported;
+        CSlotContext moved = context;
+        moved.recentLoopFolders = [&] { return recent; };
+        moved.loopFolderUsed = [&](const std::string& folder) { reported.push_back(folder); };
+        CSampleSlot restored;
+        restored.wire(moved);
+        Recorder shown;
+        std::string text;
+        CSlotSinks s;
+        s.display = &shown;
+        s.infoText = [&](const std::string& t) { text = t; };
+        restored.connect(s);
+        restored.setPluginFile(at(c.plugin) + "/Vornix VSTi.so");
+        vx::sys::clearRecordedMessages();
+        CRecordReader in(record.data(), record.size());
+        restored.readRecord(in);
+        EXPECT_EQ(in.remaining(), 0u);
+
+        if (c.frames == 0) {
+            EXPECT_FALSE(restored.isLoaded());
+            const std::string named = vx::sys::combinePath(at(c.plugin), "../loops/drums.wav");
+            EXPECT_EQ(messages(), std::vector<std::string>{"Failed to open the wav file " + named + "."})
+                << "the place the record names";
+            EXPECT_TRUE(reported.empty());
+            continue;
+        }
+        ASSERT_TRUE(restored.isLoaded());
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(restored.length(), c.frames);
+        EXPECT_EQ(restored.name(), "drums.wav");
+        EXPECT_EQ(restored.foundElsewhere(), c.foundIn != nullptr);
+        const std::string folder = c.foundIn ? at(c.foundIn) : at("old/loops");
+        EXPECT_EQ(restored.path(), vx::sys::combinePath(folder, "drums.wav"));
+        EXPECT_EQ(reported, std::vector<std::string>{folder}) << "the folder joins the known ones";
+        if (c.foundIn) {
+            const std::string note = " bpm. Found elsewhere: " + folder;
+            EXPECT_EQ(text.rfind("Playing: drums.wav, 1 beats at ", 0), 0u) << text;
+            EXPECT_TRUE(text.ends_with(note)) << text;
+        } else {
+            EXPECT_EQ(text.find("elsewhere"), std::string::npos) << text;
+        }
+
+        // The next state names the new place, in the same 541 bytes.
+        const auto again = save(restored);
+        CSampleSlot next;
+        next.setPluginFile(at(c.plugin) + "/Vornix VSTi.so");
+        CRecordReader in2(again.data(), again.size());
+        next.readRecord(in2);
+        ASSERT_TRUE(next.isLoaded());
+        EXPECT_EQ(next.path(), restored.path());
+        EXPECT_FALSE(next.foundElsewhere()) << "found where the record says";
+    }
+}
+
+TEST_F(SlotFixture, LoadsReportTheirFolderButThePreviewDoesNot) {
+    std::vector<std::string> reported;
+    context.loopFolderUsed = [&](const std::string& folder) { reported.push_back(folder); };
+    slot.wire(context);
+    ASSERT_TRUE(load(temp.write("kits/a.wav", wav(Format{}, constant16(100, 9)))));
+    EXPECT_FALSE(load(utf8(temp.dir() / "kits" / "gone.wav")));
+    EXPECT_EQ(reported, std::vector<std::string>{utf8(temp.dir() / "kits")}) << "only loads that worked";
+    slot.setQuiet(true);
+    ASSERT_TRUE(load(temp.write("browse/b.wav", wav(Format{}, constant16(100, 9)))));
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 // ---- dialog ----
