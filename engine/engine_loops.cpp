@@ -1,6 +1,7 @@
 #include "engine/engine_loops.h"
 
 #include "engine/engine.h"
+#include "options/settings_file.h"
 
 float CParameterReport::input(int n, float v) {
     if (n == 1 && engine) engine->reportParameterChange(index, v);
@@ -13,6 +14,8 @@ void CEngineLoops::wire(CEngine& engine) {
     context.handshake = &engine.handshake;
     context.syncToHost = &engine.syncToHost;
     context.previewBeforeLoading = &engine.previewBeforeLoading;
+    context.recentLoopFolders = [] { return CSettingsFile::loopFolders(); };
+    context.loopFolderUsed = [](const std::string& folder) { CSettingsFile::rememberLoopFolder(folder); };
 
     syncOffsetReport.engine = &engine;
     syncOffsetReport.index = kSyncOffsetParameter;

@@ -1,9 +1,12 @@
 #include "options/ini_file.h"
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -68,7 +71,12 @@ std::string CIniFile::text() const {
 }
 
 bool CIniFile::save(const std::string& path) const {
-    const std::string temporary = path + ".tmp";
+    // Instances on the machine share the file and write it as loops load: a
+    // temporary name of each writer's own keeps two writers from mixing.
+    static std::atomic<unsigned> serial{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string temporary =
+        path + "." + std::to_string(stamp) + "-" + std::to_string(serial++) + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -81,8 +89,11 @@ bool CIniFile::save(const std::string& path) const {
             return false;
         }
     }
-    // rename() does not replace an existing file everywhere.
+    // POSIX rename() replaces the file in one step, so a reader never finds
+    // it missing; the Windows one does not replace, so the old file goes first.
+#ifdef _WIN32
     std::remove(path.c_str());
+#endif
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
@@ -135,4 +146,9 @@ void CIniFile::set(const std::string& section, const std::string& key, const std
     } else {
         lines.insert(lines.begin() + std::ptrdiff_t(lastOfSection + 1), std::move(line));
     }
+}
+
+void CIniFile::remove(const std::string& section, const std::string& key) {
+    const std::string s = lower(section), k = lower(key);
+    std::erase_if(lines, [&](const Line& l) { return l.section == s && l.key == k; });
 }

@@ -30,6 +30,8 @@ public:
     // [any] Replaces the key's value in place, or adds the key (and its section)
     // at the end.
     void set(const std::string& section, const std::string& key, const std::string& value);
+    // [any] Drops the key's line; nothing when it is missing.
+    void remove(const std::string& section, const std::string& key);
 
 private:
     struct Line {

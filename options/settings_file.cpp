@@ -4,6 +4,8 @@
 #include "platform/sys/module_path.h"
 #include "plugin/parameter_names.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
@@ -25,6 +27,36 @@ bool libraryChosen = false;
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
+}
+
+std::string folderKey(int i) {
+    return "Folder" + std::to_string(i + 1);
+}
+
+// Folders compare as the file system does: on Windows without regard to
+// ASCII case and with either separator.
+std::string comparable(std::string folder) {
+#ifdef _WIN32
+    for (char& c : folder) {
+        if (c == '/') c = '\\';
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+#endif
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+
+std::vector<std::string> foldersOf(const CIniFile& ini) {
+    std::vector<std::string> out, seen;
+    for (int i = 0; i < CSettingsFile::kLoopFolders; ++i) {
+        const auto v = ini.get(CSettingsFile::kLoopFolderSection, folderKey(i));
+        if (!v || v->empty()) continue;
+        const std::string key = comparable(*v);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        out.push_back(*v);
+    }
+    return out;
 }
 
 std::string withoutExtension(const std::string& file) {
@@ -153,5 +185,43 @@ bool CSettingsFile::write(const std::string& file, const CStoredOptions& o, cons
     for (int i = 0; i < CStoredOptions::kRandomizeItems; ++i)
         if (keys[std::size_t(i)] != kSkip && randomizeKey(i))
             put(kRandomize, randomizeKey(i), keys[std::size_t(i)] != 0);
+    return ini.save(file);
+}
+
+std::vector<std::string> CSettingsFile::loopFolders() {
+    return loopFolders(path());
+}
+
+std::vector<std::string> CSettingsFile::loopFolders(const std::string& file) {
+    CIniFile ini;
+    if (!ini.load(file)) return {};
+    return foldersOf(ini);
+}
+
+bool CSettingsFile::rememberLoopFolder(const std::string& folder) {
+    return rememberLoopFolder(path(), folder);
+}
+
+bool CSettingsFile::rememberLoopFolder(const std::string& file, const std::string& folder) {
+    // The file trims values and ends them at a line break: such a folder
+    // would come back as another one.
+    if (folder.empty() || folder.find_first_of("\r\n") != std::string::npos ||
+        std::isspace(static_cast<unsigned char>(folder.front())) ||
+        std::isspace(static_cast<unsigned char>(folder.back())))
+        return false;
+    CIniFile ini;
+    ini.load(file); // the options and everything else stay as they are
+    std::vector<std::string> folders = foldersOf(ini);
+    const std::string key = comparable(folder);
+    if (!folders.empty() && comparable(folders.front()) == key) return true;
+    std::erase_if(folders, [&](const std::string& f) { return comparable(f) == key; });
+    folders.insert(folders.begin(), folder);
+    if (folders.size() > std::size_t(kLoopFolders)) folders.resize(std::size_t(kLoopFolders));
+    for (int i = 0; i < kLoopFolders; ++i) {
+        if (std::size_t(i) < folders.size())
+            ini.set(kLoopFolderSection, folderKey(i), folders[std::size_t(i)]);
+        else
+            ini.remove(kLoopFolderSection, folderKey(i));
+    }
     return ini.save(file);
 }

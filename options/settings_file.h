@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The options every new instance starts with.
 struct CStoredOptions {
@@ -51,6 +52,21 @@ public:
     // given. False when the file cannot be written.
     static bool write(const CStoredOptions& o, const RandomizeKeys& keys);
     static bool write(const std::string& file, const CStoredOptions& o, const RandomizeKeys& keys);
+
+    // Folders loops were loaded from on this machine, most recent first, in
+    // "Loop Folders" as "Folder1" to "Folder32": where a restored loop that
+    // moved is looked for.
+    static constexpr int kLoopFolders = 32;
+    static constexpr const char* kLoopFolderSection = "Loop Folders";
+    // [ui] Missing or empty keys are skipped; a folder listed twice counts once.
+    static std::vector<std::string> loopFolders();
+    static std::vector<std::string> loopFolders(const std::string& file);
+    // [ui] Moves the folder to the front (adding it when new) and keeps the
+    // newest 32. Writes only when the list changes; false when that write fails
+    // or the folder cannot be kept in the file (empty, line breaks, spaces at
+    // either end).
+    static bool rememberLoopFolder(const std::string& folder);
+    static bool rememberLoopFolder(const std::string& file, const std::string& folder);
 
     // The key of randomize item i (index 52 shares "Sample" with 51).
     static const char* randomizeKey(int i);

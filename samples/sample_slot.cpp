@@ -1,12 +1,14 @@
 #include "samples/sample_slot.h"
 
 #include "platform/sys/file_dialog.h"
+#include "platform/sys/file_io.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/module_path.h"
 #include "platform/sys/paths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,6 +19,9 @@ constexpr float kNormalisedPeak = 0.99f;
 constexpr float kPeakFloor = 0.001f;
 constexpr float kScale16 = 3.0517578125e-05f;
 constexpr float kScale8 = 0.0078125f;
+// Wider integers take the 16-bit range: full scale is 1.0 for every size.
+constexpr float kScale24 = 1.0f / 8388608.0f;
+constexpr float kScale32 = 1.0f / 2147483648.0f;
 // Beats are powers of two; beyond this a loop is not music any more.
 constexpr std::int64_t kMaxBeats = std::int64_t(1) << 30;
 
@@ -64,6 +69,41 @@ std::int32_t truncToInt(double v) {
 
 float sendable(std::int64_t v) {
     return float(v);
+}
+
+float decodeSample(std::uint8_t v) {
+    return float(v) * kScale8 - 1.0f;
+}
+float decodeSample(std::int16_t v) {
+    return float(v) * kScale16;
+}
+float decodeSample(CWaveFile::CSample24 v) {
+    // Into the top three bytes, then an arithmetic shift back extends the sign.
+    const auto word = std::uint32_t(v.b[0]) << 8 | std::uint32_t(v.b[1]) << 16 | std::uint32_t(v.b[2]) << 24;
+    return float(std::int32_t(word) >> 8) * kScale24;
+}
+float decodeSample(std::int32_t v) {
+    return float(v) * kScale32;
+}
+float decodeSample(float v) {
+    // NaN or infinity would poison the peak and every sample after the gain.
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+bool readSamples(CWaveFile& f, std::uint8_t* b, std::uint64_t n) {
+    return f.readSamples8(b, n);
+}
+bool readSamples(CWaveFile& f, std::int16_t* b, std::uint64_t n) {
+    return f.readSamples16(b, n);
+}
+bool readSamples(CWaveFile& f, CWaveFile::CSample24* b, std::uint64_t n) {
+    return f.readSamples24(b, n);
+}
+bool readSamples(CWaveFile& f, std::int32_t* b, std::uint64_t n) {
+    return f.readSamples32(b, n);
+}
+bool readSamples(CWaveFile& f, float* b, std::uint64_t n) {
+    return f.readSamplesFloat(b, n);
 }
 
 // Copies text into a zero-terminated field, never splitting a UTF-8 character.
@@ -136,6 +176,9 @@ bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shown
         loaded.store(true, kRelaxed);
         filePath = filename;
         fileName = shownName;
+        movedFrom.reset();
+        // The preview only browses: its folders are not where loops live.
+        if (!quiet && context.loopFolderUsed) context.loopFolderUsed(vx::sys::removeFileSpec(filename));
         detectTempo();
         if (sinks.display) {
             updateInfoText();
@@ -151,9 +194,20 @@ bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shown
 bool CSampleSlot::convert() {
     const std::uint64_t total = waveFile.blockAlign ? waveFile.dataSize / waveFile.blockAlign : 0;
     if (waveFile.channels != 1 && waveFile.channels != 2) return false;
-    if (waveFile.bitsPerSample == 16) return convertFrames<std::int16_t>(total);
-    if (waveFile.bitsPerSample == 8) return convertFrames<std::uint8_t>(total);
-    return false;
+    switch (waveFile.encoding()) {
+    case CWaveFile::Encoding::kUnsigned8:
+        return convertFrames<std::uint8_t>(total);
+    case CWaveFile::Encoding::kSigned16:
+        return convertFrames<std::int16_t>(total);
+    case CWaveFile::Encoding::kSigned24:
+        return convertFrames<CWaveFile::CSample24>(total);
+    case CWaveFile::Encoding::kSigned32:
+        return convertFrames<std::int32_t>(total);
+    case CWaveFile::Encoding::kFloat32:
+        return convertFrames<float>(total);
+    default:
+        return false;
+    }
 }
 
 template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
@@ -178,12 +232,7 @@ template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
         fail(kOutOfMemory);
         return false;
     }
-    bool read = false;
-    if constexpr (sizeof(Sample) == 2)
-        read = waveFile.readSamples16(raw.get(), total);
-    else
-        read = waveFile.readSamples8(raw.get(), total);
-    if (!read) return false;
+    if (!readSamples(waveFile, raw.get(), total)) return false;
 
     const std::size_t n = std::size_t(newLength);
     std::unique_ptr<float[]> newLeft(new (std::nothrow) float[n]);
@@ -193,12 +242,7 @@ template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
         return false;
     }
 
-    auto decode = [](Sample v) {
-        if constexpr (sizeof(Sample) == 2)
-            return float(v) * kScale16;
-        else
-            return float(v) * kScale8 - 1.0f;
-    };
+    auto decode = [](Sample v) { return decodeSample(v); };
     // Frames are dropped or repeated, never interpolated.
     const double step = double(fileRate) / double(rate);
     double source = 0.0;
@@ -306,8 +350,10 @@ void CSampleSlot::updateInfoText() {
         sinks.infoText(std::string());
         return;
     }
-    sinks.infoText("Playing: " + fileName + ", " + formatNumber(beats(), 0) + " beats at " +
-                   formatNumber(loopTempo(), 2) + " bpm.");
+    std::string text = "Playing: " + fileName + ", " + formatNumber(beats(), 0) + " beats at " +
+                       formatNumber(loopTempo(), 2) + " bpm.";
+    if (movedFrom) text += " Found elsewhere: " + vx::sys::removeFileSpec(filePath);
+    sinks.infoText(text);
 }
 
 void CSampleSlot::resetSlot() {
@@ -553,6 +599,29 @@ void CSampleSlot::release(CSnapshot* s) {
     snapshot.release(s);
 }
 
+std::string CSampleSlot::pluginFolder() const {
+    const std::string from = pluginFile.empty() ? vx::sys::modulePath() : pluginFile;
+    return from.empty() ? std::string() : vx::sys::removeFileSpec(from);
+}
+
+std::optional<std::string> CSampleSlot::findMovedLoop(const std::string& missing,
+                                                      const std::string& name) const {
+    // Where this machine keeps loops, newest first, then beside the plug-in.
+    std::vector<std::string> folders;
+    if (context.recentLoopFolders) folders = context.recentLoopFolders();
+    if (const std::string beside = pluginFolder(); !beside.empty()) folders.push_back(beside);
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        const std::string candidate = vx::sys::combinePath(folder, name);
+        if (candidate == missing) continue;
+        if (std::FILE* f = vx::sys::openFile(candidate, "rb")) {
+            std::fclose(f);
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string CSampleSlot::recordPath(std::uint8_t& kind) const {
     kind = 1;
     if (filePath.empty()) return {};
@@ -608,7 +677,15 @@ void CSampleSlot::readRecord(CRecordReader& in) {
     }
     const std::string shown = vx::sys::fileNamePart(full);
     if (shown.empty()) return;
-    if (loadLoop(full, shown)) {
+    // A file that is gone may have moved with the project: a file of the same
+    // name in a known loop folder stands in, and the next state names it.
+    std::optional<std::string> moved;
+    if (std::FILE* f = vx::sys::openFile(full, "rb"))
+        std::fclose(f);
+    else
+        moved = findMovedLoop(full, shown);
+    if (loadLoop(moved ? *moved : full, shown)) {
+        if (moved) movedFrom = full;
         pass.store(0, kRelaxed);
         pos.store(0.0, kRelaxed);
         notify(sinks.repeatsDisplay, 1, float(repeats()));
@@ -618,5 +695,6 @@ void CSampleSlot::readRecord(CRecordReader& in) {
         notify(sinks.tempoSink, 1, playbackTempo());
         // The display forgot its picture when the load began; it draws the new loop.
         notify(sinks.display, kDisplayLoaded, 1.0f);
+        if (moved && sinks.display) updateInfoText();
     }
 }

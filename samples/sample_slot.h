@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 // The slot's pattern values: repeats and sync offset.
@@ -136,6 +137,9 @@ public:
     std::int32_t tempoWindowHigh() const { return windowHigh; }
     const std::string& path() const { return filePath; }
     const std::string& name() const { return fileName; }
+    // [ui] The loop was restored from another folder than its record named
+    // (the file had moved); cleared by the next load.
+    bool foundElsewhere() const { return movedFrom.has_value(); }
     CListener* display() const { return sinks.display; }
     // [ui] Loop samples for drawing (hold the handshake's drawing flag).
     const float* leftData() const { return left; }
@@ -154,6 +158,8 @@ private:
     bool syncingToHost() const;
     double fractionAt(double position, std::int32_t counter) const;
     std::string recordPath(std::uint8_t& kind) const;
+    std::string pluginFolder() const;
+    std::optional<std::string> findMovedLoop(const std::string& missing, const std::string& name) const;
 
     CWaveFile waveFile;
     CSlotContext context;
@@ -186,6 +192,8 @@ private:
     std::string filePath;
     std::string fileName;
     std::string pluginFile;
+    // Where the record had the loop, when it was found elsewhere.
+    std::optional<std::string> movedFrom;
     std::uint64_t frameLimit = kDefaultFrameLimit;
     bool quiet = false;
 };

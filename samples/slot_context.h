@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The engine's values a loop slot reads: sample rate, state-operation flag,
 // output latency, the loader's handshake and the sync mode. Any pointer may
@@ -18,6 +19,12 @@ struct CSlotContext {
     const std::atomic<bool>* syncToHost = nullptr;
     // The "Preview" option of "Wav Options"; read by the bank on the UI thread.
     const bool* previewBeforeLoading = nullptr;
+    // Folders loops were loaded from on this machine, most recent first, and
+    // the report of each folder a loop is loaded from (the settings file keeps
+    // them). A restored loop whose file is gone is looked for there. Either
+    // may be empty.
+    std::function<std::vector<std::string>()> recentLoopFolders;
+    std::function<void(const std::string&)> loopFolderUsed;
 };
 
 // Where a slot reports: its waveform display, the master-section displays,

@@ -8,6 +8,13 @@
 
 namespace {
 constexpr std::uint32_t kFormatFieldBytes = 16;
+// The extension of an extensible format: size, valid bits, channel mask and
+// the sub-format GUID.
+constexpr std::uint32_t kExtensionBytes = 24;
+constexpr std::uint16_t kExtensionSize = 22;
+// Every standard sub-format GUID is its format code followed by these bytes.
+constexpr unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 } // namespace
 
 bool CWaveFile::open(const std::string& path) {
@@ -25,8 +32,16 @@ bool CWaveFile::open(const std::string& path) {
     if (size < kFormatFieldBytes || std::int64_t(size) > reader->bytesLeft() ||
         !reader->read(fmt, sizeof fmt))
         return false;
-    reader->ascend();
     formatTag = le16(fmt);
+    subFormat = 0;
+    validBitsPerSample = 0;
+    unsigned char ext[kExtensionBytes];
+    if (formatTag == kFormatExtensible && size >= kFormatFieldBytes + kExtensionBytes &&
+        reader->read(ext, sizeof ext) && le16(ext) >= kExtensionSize) {
+        validBitsPerSample = le16(ext + 2);
+        if (std::memcmp(ext + 10, kGuidTail, sizeof kGuidTail) == 0) subFormat = le16(ext + 8);
+    }
+    reader->ascend();
     channels = le16(fmt + 2);
     sampleRate = le32(fmt + 4);
     avgBytesPerSec = le32(fmt + 8);
@@ -48,10 +63,36 @@ bool CWaveFile::sampleBytes(std::uint64_t frames, unsigned bytesPerSample, std::
     return true;
 }
 
+CWaveFile::Encoding CWaveFile::encoding() const {
+    if (bitsPerSample == 8) return Encoding::kUnsigned8;
+    if (bitsPerSample == 16) return Encoding::kSigned16;
+    // A frame of padded or overlapping samples is not a layout anyone writes
+    // on purpose: such a header is damaged, not a format.
+    if (blockAlign != std::uint32_t(channels) * (bitsPerSample / 8u)) return Encoding::kUnsupported;
+    const std::uint16_t tag = formatTag == kFormatExtensible ? subFormat : formatTag;
+    if (tag == kFormatPcm && bitsPerSample == 24) return Encoding::kSigned24;
+    if (tag == kFormatPcm && bitsPerSample == 32) return Encoding::kSigned32;
+    if (tag == kFormatFloat && bitsPerSample == 32) return Encoding::kFloat32;
+    return Encoding::kUnsupported;
+}
+
+unsigned CWaveFile::bytesPerSample() const {
+    switch (bitsPerSample) {
+    case 16:
+        return 2;
+    case 24:
+        return 3;
+    case 32:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 bool CWaveFile::holdsFrames(std::uint64_t frames) {
     std::uint64_t bytes = 0;
-    const unsigned each = bitsPerSample == 16 ? 2u : 1u;
-    if (!isOpen() || !sampleBytes(frames, each, bytes) || bytes > std::uint64_t(reader->bytesLeft())) {
+    if (!isOpen() || !sampleBytes(frames, bytesPerSample(), bytes) ||
+        bytes > std::uint64_t(reader->bytesLeft())) {
         lastError = kReadFailed;
         return false;
     }
@@ -84,4 +125,31 @@ bool CWaveFile::readSamples16(std::int16_t* buffer, std::uint64_t frames) {
         for (std::uint64_t i = 0; i < n; ++i) buffer[i] = std::int16_t(le16(b + 2 * i));
     }
     return true;
+}
+
+bool CWaveFile::readSamples24(CSample24* buffer, std::uint64_t frames) {
+    static_assert(sizeof(CSample24) == 3);
+    return readRaw(buffer, frames, 24);
+}
+
+bool CWaveFile::readWords32(void* buffer, std::uint64_t frames) {
+    if (!readRaw(buffer, frames, 32)) return false;
+    if constexpr (std::endian::native == std::endian::big) {
+        const std::uint64_t n = frames * channels;
+        auto* b = static_cast<unsigned char*>(buffer);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const std::uint32_t w = le32(b + 4 * i);
+            std::memcpy(b + 4 * i, &w, 4);
+        }
+    }
+    return true;
+}
+
+bool CWaveFile::readSamples32(std::int32_t* buffer, std::uint64_t frames) {
+    return readWords32(buffer, frames);
+}
+
+bool CWaveFile::readSamplesFloat(float* buffer, std::uint64_t frames) {
+    static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
+    return readWords32(buffer, frames);
 }

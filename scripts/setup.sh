@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build and the tests need and
-# this machine lacks. Safe to run again: present packages are skipped.
+# Installs from Debian's packages whatever this machine lacks. Safe to run
+# again: present packages are skipped.
+#
+#   scripts/setup.sh         everything the build and the tests need
+#   scripts/setup.sh demo    only the native plug-in and host (scripts/demo.sh):
+#                            no test frameworks, cross compilers or Wine
 set -euo pipefail
 
-packages=(
-  cmake make g++ clang clang-format libclang-rt-14-dev python3
-  libgtest-dev googletest libbenchmark-dev zlib1g-dev
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
-  libstb-dev fonts-dejavu-core libx11-dev libasound2-dev xauth
-  wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
-)
+mode=${1:-all}
+# The native plug-in and host: compiler, CMake, zlib (the installer's logic
+# library), stb and the UI font (the editor's drawing layer), Xlib (the
+# editor in a Linux host's window), ALSA (vornix-host's sound output).
+demo_packages=(cmake make g++ zlib1g-dev libstb-dev fonts-dejavu-core libx11-dev libasound2-dev)
+case $mode in
+  demo) packages=("${demo_packages[@]}") ;;
+  all)
+    packages=(
+      "${demo_packages[@]}"
+      clang clang-format libclang-rt-14-dev python3
+      libgtest-dev googletest libbenchmark-dev
+      g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+      xauth wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
+    )
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [all|demo]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +37,7 @@ for p in "${packages[@]}"; do
 done
 # The 32-bit part of Wine comes from the i386 architecture.
 need_i386=0
-if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
+if [ "$mode" = all ] && ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
 
 if [ ${#missing[@]} -eq 0 ] && [ $need_i386 -eq 0 ]; then
   echo "setup: everything needed is installed"
@@ -29,7 +47,9 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 else
-  echo "setup: need root to install: ${missing[*]}${need_i386:+ (and the i386 architecture for 32-bit Wine)}; using sudo"
+  extra=""
+  if [ $need_i386 -eq 1 ]; then extra=" (and the i386 architecture for 32-bit Wine)"; fi
+  echo "setup: need root to install: ${missing[*]}$extra; using sudo"
   SUDO=(sudo)
 fi
 

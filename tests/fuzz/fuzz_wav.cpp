@@ -4,6 +4,7 @@
 #include "samples/sample_slot.h"
 #include "samples/wave_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +36,35 @@ void readRaw(const std::string& path) {
     const std::uint64_t frames = wave.blockAlign ? wave.dataSize / wave.blockAlign : 0;
     // The reader must refuse what the file does not hold before anyone allocates it.
     if (!wave.holdsFrames(frames) || frames * wave.channels > (1u << 22)) return;
-    if (wave.bitsPerSample == 8) {
-        std::vector<std::uint8_t> b(std::size_t(frames * wave.channels) + 1);
+    const std::size_t n = std::size_t(frames * wave.channels) + 1;
+    switch (wave.encoding()) {
+    case CWaveFile::Encoding::kUnsigned8: {
+        std::vector<std::uint8_t> b(n);
         wave.readSamples8(b.data(), frames);
-    } else if (wave.bitsPerSample == 16) {
-        std::vector<std::int16_t> b(std::size_t(frames * wave.channels) + 1);
+        break;
+    }
+    case CWaveFile::Encoding::kSigned16: {
+        std::vector<std::int16_t> b(n);
         wave.readSamples16(b.data(), frames);
+        break;
+    }
+    case CWaveFile::Encoding::kSigned24: {
+        std::vector<CWaveFile::CSample24> b(n);
+        wave.readSamples24(b.data(), frames);
+        break;
+    }
+    case CWaveFile::Encoding::kSigned32: {
+        std::vector<std::int32_t> b(n);
+        wave.readSamples32(b.data(), frames);
+        break;
+    }
+    case CWaveFile::Encoding::kFloat32: {
+        std::vector<float> b(n);
+        wave.readSamplesFloat(b.data(), frames);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -69,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         slot.input(CSampleSlot::kTempoWindow, (data[0] & 16) ? 1.0f : 0.0f);
         slot.setPositionFraction(double(data[0]) / 255.0);
         float l = 0.0f, r = 0.0f;
-        for (int i = 0; i < 2048; ++i) slot.readFrame(l, r);
+        for (int i = 0; i < 2048; ++i) {
+            slot.readFrame(l, r);
+            // Normalised to 0.99; float files may hold NaN or infinity.
+            if (!(std::fabs(l) <= 1.0f && std::fabs(r) <= 1.0f)) std::abort();
+        }
         (void)slot.positionFraction();
         (void)slot.audiblePositionFraction();
         std::vector<std::uint8_t> record(CSampleSlot::kRecordSize);

@@ -43,4 +43,12 @@ TEST(IniFile, SetReplacesInPlaceAndAddsMissingSectionsAtTheEnd) {
     EXPECT_EQ(ini.text(), "[A]\r\nX=5\r\n; keep me\r\nz=6\r\n[B]\r\ny=2\r\n[C]\r\nw=7\r\n");
 }
 
+TEST(IniFile, RemoveDropsOnlyThatKeyOfThatSection) {
+    CIniFile ini;
+    ini.parse("[A]\r\nx=1\r\ny=2\r\n[B]\r\nx=3\r\n");
+    ini.remove("a", "X");
+    ini.remove("A", "missing");
+    EXPECT_EQ(ini.text(), "[A]\r\ny=2\r\n[B]\r\nx=3\r\n");
+}
+
 } // namespace

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -140,6 +142,64 @@ TEST_F(SettingsFixture, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind
     keys.fill(CSettingsFile::kSkip);
     EXPECT_FALSE(CSettingsFile::write(inMissingFolder, CStoredOptions{}, keys));
     EXPECT_FALSE(fs::exists(inMissingFolder));
+}
+
+// ---- loop folders ----
+
+TEST_F(SettingsFixture, LoopFoldersKeepTheNewest32MostRecentFirstAndOnce) {
+    EXPECT_TRUE(CSettingsFile::loopFolders().empty()) << "no file";
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(CSettingsFile::rememberLoopFolder("/loops/" + std::to_string(i)));
+    std::vector<std::string> folders = CSettingsFile::loopFolders();
+    ASSERT_EQ(folders.size(), 32u);
+    EXPECT_EQ(folders.front(), "/loops/39");
+    EXPECT_EQ(folders.back(), "/loops/8");
+
+    ASSERT_TRUE(CSettingsFile::rememberLoopFolder("/loops/20"));
+    folders = CSettingsFile::loopFolders();
+    ASSERT_EQ(folders.size(), 32u) << "a folder used again moves to the front";
+    EXPECT_EQ(folders[0], "/loops/20");
+    EXPECT_EQ(folders[1], "/loops/39");
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), "/loops/20"), 1);
+    EXPECT_EQ(folders.back(), "/loops/8");
+
+    CIniFile ini;
+    ASSERT_TRUE(ini.load(file));
+    EXPECT_EQ(ini.get("Loop Folders", "Folder1"), "/loops/20");
+    EXPECT_EQ(ini.get("Loop Folders", "Folder32"), "/loops/8");
+    EXPECT_FALSE(ini.get("Loop Folders", "Folder33"));
+}
+
+TEST_F(SettingsFixture, LoopFoldersLeaveTheOptionsAloneAndOptionsLeaveThem) {
+    CStoredOptions o;
+    o.morphTime = 77;
+    CSettingsFile::RandomizeKeys keys;
+    keys.fill(CSettingsFile::kSkip);
+    ASSERT_TRUE(CSettingsFile::write(file, o, keys));
+    ASSERT_TRUE(CSettingsFile::rememberLoopFolder("/a"));
+    EXPECT_EQ(CSettingsFile::read().morphTime, 77);
+    o.morphTime = 99;
+    ASSERT_TRUE(CSettingsFile::write(file, o, keys));
+    EXPECT_EQ(CSettingsFile::loopFolders(), std::vector<std::string>{"/a"});
+}
+
+TEST_F(SettingsFixture, DamagedOrUnkeepableLoopFoldersAreSkipped) {
+    put("[Loop Folders]\r\nFolder1=/b\r\nFolder2=\r\nFolder4=/c\r\nFolder5=/b/\r\nFolder33=/far\r\n"
+        "Folder7 = /d \r\nfolder9=/e\r\n");
+    EXPECT_EQ(CSettingsFile::loopFolders(), (std::vector<std::string>{"/b", "/c", "/d", "/e"}))
+        << "holes and empty values skipped, a repeat counts once, keys past 32 ignored";
+    ASSERT_TRUE(CSettingsFile::rememberLoopFolder("/c"));
+    EXPECT_EQ(CSettingsFile::loopFolders(), (std::vector<std::string>{"/c", "/b", "/d", "/e"}));
+    for (const char* bad : {"", "/line\nbreak", " /lead", "/trail "}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(CSettingsFile::rememberLoopFolder(bad));
+    }
+    EXPECT_EQ(CSettingsFile::loopFolders().size(), 4u);
+#ifdef _WIN32
+    ASSERT_TRUE(CSettingsFile::rememberLoopFolder("/B"));
+    EXPECT_EQ(CSettingsFile::loopFolders(), (std::vector<std::string>{"/B", "/c", "/d", "/e"}))
+        << "Windows folders match without regard to case";
+#endif
 }
 
 TEST(SettingsLocation, IsNamedAfterThePluginLibrary) {

@@ -1,5 +1,6 @@
 #include "platform/sys/file_dialog.h"
 #include "platform/sys/message_box.h"
+#include "platform/sys/paths.h"
 #include "samples/sample_slot.h"
 #include "tests/samples/recorder.h"
 #include "tests/samples/wav_builder.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 using namespace wavtest;
@@ -145,6 +147,163 @@ TEST_F(SlotFixture, DecodesEightAndSixteenBitSamplesAndNormalisesToThePeak) {
     }
 }
 
+// Wider samples land in the 16-bit range (full scale 1.0) before the same
+// normalisation, keeping the resolution 16 bits would lose.
+TEST_F(SlotFixture, WiderAndFloatSamplesDecodeToTheSameRangeAsSixteenBits) {
+    constexpr float lsb24 = 1.0f / 8388608.0f;
+    struct Case {
+        const char* name;
+        std::uint16_t tag;
+        std::uint16_t bits;
+        std::uint16_t channels;
+        std::uint16_t subFormat;
+        Bytes samples;
+        std::vector<float> left, right; // before the 0.99 / peak gain
+        float peak;
+        std::uint16_t validBits = 0;
+    };
+    const Case cases[] = {
+        {"24-bit mono", 1, 24, 1, 1, pcm24({0, 1, -8388608, 4194304}), {0.0f, lsb24, -1.0f, 0.5f}, {}, 1.0f},
+        {"24-bit stereo",
+         1,
+         24,
+         2,
+         1,
+         pcm24({8388607, -2097152, -1, 0}),
+         {8388607.0f * lsb24, -lsb24},
+         {-0.25f, 0.0f},
+         8388607.0f * lsb24},
+        {"32-bit mono",
+         1,
+         32,
+         1,
+         1,
+         pcm32({0, 256, -2147483647 - 1, 1 << 30}),
+         {0.0f, lsb24, -1.0f, 0.5f},
+         {},
+         1.0f},
+        {"32-bit stereo",
+         1,
+         32,
+         2,
+         1,
+         pcm32({1 << 29, -(1 << 28), 0, 1 << 27}),
+         {0.25f, 0.0f},
+         {-0.125f, 0.0625f},
+         0.25f},
+        {"float mono",
+         3,
+         32,
+         1,
+         1,
+         float32({0.0f, 0.25f, -0.5f, 1e-7f}),
+         {0.0f, 0.25f, -0.5f, 1e-7f},
+         {},
+         0.5f},
+        {"float above full scale",
+         3,
+         32,
+         2,
+         1,
+         float32({2.0f, -0.5f, -4.0f, 1.0f}),
+         {2.0f, -4.0f},
+         {-0.5f, 1.0f},
+         4.0f},
+        {"float NaN and infinity are silence",
+         3,
+         32,
+         1,
+         1,
+         float32({std::nanf(""), 0.5f, INFINITY, -INFINITY}),
+         {0.0f, 0.5f, 0.0f, 0.0f},
+         {},
+         0.5f},
+        {"extensible PCM 24",
+         kExtensible,
+         24,
+         2,
+         1,
+         pcm24({4194304, -8388608, 0, 1}),
+         {0.5f, 0.0f},
+         {-1.0f, lsb24},
+         1.0f},
+        {"extensible PCM 24 in 32",
+         kExtensible,
+         32,
+         1,
+         1,
+         pcm32({1 << 30, -(1 << 30), 0, 256}),
+         {0.5f, -0.5f, 0.0f, lsb24},
+         {},
+         0.5f,
+         24},
+        {"extensible float",
+         kExtensible,
+         32,
+         1,
+         3,
+         float32({0.125f, -0.25f, 0.0f, 0.0f}),
+         {0.125f, -0.25f, 0.0f, 0.0f},
+         {},
+         0.25f},
+        {"extensible 16-bit",
+         kExtensible,
+         16,
+         1,
+         1,
+         pcm16({0, 16384, -32768, 8192}),
+         {0.0f, 0.5f, -1.0f, 0.25f},
+         {},
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Format f;
+        f.tag = c.tag;
+        f.bits = c.bits;
+        f.channels = c.channels;
+        f.subFormat = c.subFormat;
+        f.validBits = c.validBits;
+        ASSERT_TRUE(load(temp.write("wide.wav", wav(f, c.samples)))) << messages().size();
+        ASSERT_EQ(slot.length(), c.left.size());
+        const float gain = 0.99f / c.peak;
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_FLOAT_EQ(slot.leftData()[i], c.left[i] * gain) << i;
+        if (c.channels == 1) {
+            EXPECT_EQ(slot.leftData(), slot.rightData()) << "mono shares one array";
+        }
+        for (std::size_t i = 0; i < c.right.size(); ++i)
+            EXPECT_FLOAT_EQ(slot.rightData()[i], c.right[i] * gain) << i;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// The same frame dropping and repeating and the same floor as 16 bits: a
+// 24-bit file holding a 16-bit file's values loads to the same frames.
+TEST_F(SlotFixture, TwentyFourBitFilesResampleAndNormaliseLikeSixteenBitOnes) {
+    std::vector<std::int16_t> ramp16;
+    std::vector<std::int32_t> ramp24;
+    for (int i = 0; i < 300; ++i) {
+        ramp16.push_back(std::int16_t(i * 3 - 450));
+        ramp24.push_back((i * 3 - 450) * 256);
+    }
+    for (std::uint32_t rate : {22050u, 48000u, 44100u}) {
+        SCOPED_TRACE(rate);
+        Format f16, f24;
+        f16.rate = f24.rate = rate;
+        f24.bits = 24;
+        ASSERT_TRUE(load(temp.write("r16.wav", wav(f16, pcm16(ramp16)))));
+        const std::vector<float> expected(slot.leftData(), slot.leftData() + slot.length());
+        ASSERT_TRUE(load(temp.write("r24.wav", wav(f24, pcm24(ramp24)))));
+        ASSERT_EQ(slot.length(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(slot.leftData()[i], expected[i]) << i;
+    }
+    Format quiet;
+    quiet.bits = 24;
+    ASSERT_TRUE(load(temp.write("whisper24.wav", wav(quiet, pcm24(std::vector<std::int32_t>(100, 256))))));
+    EXPECT_FLOAT_EQ(slot.leftData()[50], 3.0517578125e-05f * 990.0f) << "the floor peak as for 16 bits";
+}
+
 TEST_F(SlotFixture, StereoFramesSplitIntoLeftAndRight) {
     Format f;
     f.channels = 2;
@@ -204,8 +363,9 @@ TEST_F(SlotFixture, ALoopIsConvertedAtTheEngineRateOfItsLoad) {
 
 TEST_F(SlotFixture, EachFailureShowsItsMessageAndLeavesTheSlotUnloaded) {
     const std::string notLoadable = CSampleSlot::kNotLoadable;
-    Format f24, f3ch, f8;
-    f24.bits = 24;
+    Format f64, f3ch, f8;
+    f64.tag = 3;
+    f64.bits = 64;
     f3ch.channels = 3;
     f8.bits = 8;
     Format rate0;
@@ -217,6 +377,28 @@ TEST_F(SlotFixture, EachFailureShowsItsMessageAndLeavesTheSlotUnloaded) {
     putChunk(noData, "fmt ", formatBody(Format{}));
     Format align0;
     align0.blockAlign = 0;
+    Format wide3ch, unknownGuid, padded24, float0;
+    wide3ch.bits = 24;
+    wide3ch.channels = 3;
+    unknownGuid.tag = kExtensible;
+    unknownGuid.bits = 24;
+    unknownGuid.standardGuid = false;
+    padded24.bits = 24;
+    padded24.blockAlign = 4;
+    float0.tag = 3;
+    float0.bits = 32;
+    float0.blockAlign = 0;
+    Format f24;
+    f24.bits = 24;
+    Bytes truncated24;
+    putChunk(truncated24, "fmt ", formatBody(f24));
+    putChunk(truncated24, "data", pcm24({1, 2, 3}), 0x7FFFFFF8u);
+    Format ext = unknownGuid;
+    ext.standardGuid = true;
+    Bytes onlyFormat;
+    putChunk(onlyFormat, "fmt ", formatBody(ext));
+    Bytes cutExtension = riff(onlyFormat);
+    cutExtension.resize(cutExtension.size() - 20);
     struct Case {
         const char* name;
         Bytes file;
@@ -227,12 +409,18 @@ TEST_F(SlotFixture, EachFailureShowsItsMessageAndLeavesTheSlotUnloaded) {
         {"missing file", {}, true, {"open"}},
         {"not a RIFF file", Bytes(64, 'x'), false, {"open"}},
         {"no data chunk", riff(noData), false, {"open"}},
-        {"24-bit", wav(f24, Bytes(9, 1)), false, {"%"}},
+        {"64-bit float", wav(f64, Bytes(16, 1)), false, {"%"}},
         {"three channels", wav(f3ch, pcm16({1, 2, 3})), false, {"%"}},
         {"zero frames", wav(Format{}, Bytes{}), false, {"%"}},
         {"block alignment 0", wav(align0, pcm16({1, 2})), false, {"%"}},
         {"file rate 0", wav(rate0, pcm16({1, 2})), false, {"%"}},
         {"data chunk longer than the file", riff(truncated), false, {"%"}},
+        {"24-bit, three channels", wav(wide3ch, pcm24({1, 2, 3})), false, {"%"}},
+        {"extensible, unknown sub-format", wav(unknownGuid, pcm24({1, 2})), false, {"%"}},
+        {"24-bit padded to 4 bytes", wav(padded24, pcm32({1 << 8, 2 << 8})), false, {"%"}},
+        {"float, block align 0", wav(float0, float32({0.5f})), false, {"%"}},
+        {"24-bit data chunk longer than the file", riff(truncated24), false, {"%"}},
+        {"extensible format chunk cut short", cutExtension, false, {"open"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +452,10 @@ TEST_F(SlotFixture, ALoopTooLongForMemoryFailsWithOutOfMemoryThenTheLoadMessage)
 TEST_F(SlotFixture, AFailedLoadKeepsThePreviousArraysUntilTheNextGoodOne) {
     ASSERT_TRUE(load(monoFile("good.wav", 500)));
     const float* before = slot.leftData();
-    Format f24;
-    f24.bits = 24;
-    EXPECT_FALSE(load(temp.write("bad.wav", wav(f24, Bytes(30, 0)))));
+    Format f64;
+    f64.tag = 3;
+    f64.bits = 64;
+    EXPECT_FALSE(load(temp.write("bad.wav", wav(f64, Bytes(32, 0)))));
     EXPECT_FALSE(slot.isLoaded());
     EXPECT_EQ(slot.leftData(), before);
     EXPECT_EQ(slot.length(), 500u);
@@ -608,6 +797,134 @@ TEST_F(RecordFixture, GarbageNumbersInARecordAreBroughtIntoRange) {
     EXPECT_TRUE(restored.isLoaded());
     EXPECT_EQ(restored.beats(), 1);
     EXPECT_GE(restored.positionFraction(), 0.0f);
+}
+
+// ---- loops that moved ----
+
+// A project saved with the plug-in in old/plug and its loop in old/loops,
+// restored after the plug-in, the loops or both moved. Each file holds its
+// own frame count, so the length tells which one was loaded.
+TEST_F(RecordFixture, ARestoredLoopThatMovedIsFoundInKnownFoldersThenBesideThePlugin) {
+    struct File {
+        const char* at;
+        std::size_t frames;
+    };
+    struct Case {
+        const char* name;
+        const char* plugin;              // the plug-in file at restore
+        std::vector<File> files;         // present at restore
+        std::vector<const char*> recent; // loop folders, most recent first
+        std::uint32_t frames;            // 0: nothing loaded
+        const char* foundIn;             // folder of the file loaded, or null when not moved
+    };
+    const Case cases[] = {
+        {"nothing moved: the record wins over known folders",
+         "old/plug",
+         {{"old/loops/drums.wav", 1000}, {"other/drums.wav", 2000}},
+         {"other"},
+         1000,
+         nullptr},
+        {"plug-in moved", "new/plug", {{"old/loops/drums.wav", 1000}}, {"old/loops"}, 1000, "old/loops"},
+        {"loops moved", "old/plug", {{"moved/drums.wav", 1500}}, {"unrelated", "moved"}, 1500, "moved"},
+        {"both moved, loop beside the plug-in",
+         "new/plug",
+         {{"new/plug/drums.wav", 1200}},
+         {},
+         1200,
+         "new/plug"},
+        {"both moved, a known folder before the plug-in's",
+         "new/plug",
+         {{"library/drums.wav", 1300}, {"new/plug/drums.wav", 1200}},
+         {"library"},
+         1300,
+         "library"},
+        {"the most recent folder wins over an older one",
+         "old/plug",
+         {{"older/drums.wav", 1700}, {"recent/drums.wav", 1800}},
+         {"recent", "older"},
+         1800,
+         "recent"},
+        {"nothing found", "new/plug", {{"elsewhere/other.wav", 900}}, {"elsewhere", "missing"}, 0, nullptr},
+    };
+    auto at = [&](const char* relative) { return utf8((temp.dir() / relative).make_preferred()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp.dir());
+        std::filesystem::create_directories(temp.dir());
+        const std::string original = temp.write("old/loops/drums.wav", wav(Format{}, constant16(1000, 500)));
+        CSampleSlot saved;
+        saved.setPluginFile(at("old/plug") + "/Vornix VSTi.so");
+        ASSERT_TRUE(saved.loadLoop(original, "drums.wav"));
+        const auto record = save(saved);
+        std::filesystem::remove(original);
+        for (const File& f : c.files) temp.write(f.at, wav(Format{}, constant16(f.frames, 500)));
+
+        std::vector<std::string> recent;
+        for (const char* r : c.recent) recent.push_back(at(r));
+        std::vector<std::string> reported;
+        CSlotContext moved = context;
+        moved.recentLoopFolders = [&] { return recent; };
+        moved.loopFolderUsed = [&](const std::string& folder) { reported.push_back(folder); };
+        CSampleSlot restored;
+        restored.wire(moved);
+        Recorder shown;
+        std::string text;
+        CSlotSinks s;
+        s.display = &shown;
+        s.infoText = [&](const std::string& t) { text = t; };
+        restored.connect(s);
+        restored.setPluginFile(at(c.plugin) + "/Vornix VSTi.so");
+        vx::sys::clearRecordedMessages();
+        CRecordReader in(record.data(), record.size());
+        restored.readRecord(in);
+        EXPECT_EQ(in.remaining(), 0u);
+
+        if (c.frames == 0) {
+            EXPECT_FALSE(restored.isLoaded());
+            const std::string named = vx::sys::combinePath(at(c.plugin), "../loops/drums.wav");
+            EXPECT_EQ(messages(), std::vector<std::string>{"Failed to open the wav file " + named + "."})
+                << "the place the record names";
+            EXPECT_TRUE(reported.empty());
+            continue;
+        }
+        ASSERT_TRUE(restored.isLoaded());
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(restored.length(), c.frames);
+        EXPECT_EQ(restored.name(), "drums.wav");
+        EXPECT_EQ(restored.foundElsewhere(), c.foundIn != nullptr);
+        const std::string folder = c.foundIn ? at(c.foundIn) : at("old/loops");
+        EXPECT_EQ(restored.path(), vx::sys::combinePath(folder, "drums.wav"));
+        EXPECT_EQ(reported, std::vector<std::string>{folder}) << "the folder joins the known ones";
+        if (c.foundIn) {
+            const std::string note = " bpm. Found elsewhere: " + folder;
+            EXPECT_EQ(text.rfind("Playing: drums.wav, 1 beats at ", 0), 0u) << text;
+            EXPECT_TRUE(text.ends_with(note)) << text;
+        } else {
+            EXPECT_EQ(text.find("elsewhere"), std::string::npos) << text;
+        }
+
+        // The next state names the new place, in the same 541 bytes.
+        const auto again = save(restored);
+        CSampleSlot next;
+        next.setPluginFile(at(c.plugin) + "/Vornix VSTi.so");
+        CRecordReader in2(again.data(), again.size());
+        next.readRecord(in2);
+        ASSERT_TRUE(next.isLoaded());
+        EXPECT_EQ(next.path(), restored.path());
+        EXPECT_FALSE(next.foundElsewhere()) << "found where the record says";
+    }
+}
+
+TEST_F(SlotFixture, LoadsReportTheirFolderButThePreviewDoesNot) {
+    std::vector<std::string> reported;
+    context.loopFolderUsed = [&](const std::string& folder) { reported.push_back(folder); };
+    slot.wire(context);
+    ASSERT_TRUE(load(temp.write("kits/a.wav", wav(Format{}, constant16(100, 9)))));
+    EXPECT_FALSE(load(utf8(temp.dir() / "kits" / "gone.wav")));
+    EXPECT_EQ(reported, std::vector<std::string>{utf8(temp.dir() / "kits")}) << "only loads that worked";
+    slot.setQuiet(true);
+    ASSERT_TRUE(load(temp.write("browse/b.wav", wav(Format{}, constant16(100, 9)))));
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 // ---- dialog ----

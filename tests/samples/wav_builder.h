@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,7 +42,15 @@ struct Format {
     std::uint16_t bits = 16;
     std::int32_t blockAlign = -1; // -1: channels x bytes per sample
     std::uint32_t extraFormatBytes = 0;
+    // With tag 0xFFFE: the extension (22 bytes, valid bits, channel mask)
+    // and a sub-format GUID made of this code and the standard tail.
+    std::uint16_t subFormat = 1;
+    std::uint16_t validBits = 0; // 0: bits
+    std::uint16_t extensionSize = 22;
+    bool standardGuid = true;
 };
+
+constexpr std::uint16_t kExtensible = 0xFFFE;
 
 inline Bytes formatBody(const Format& f) {
     Bytes b;
@@ -53,6 +62,15 @@ inline Bytes formatBody(const Format& f) {
     appendLE32(b, f.rate * align);
     appendLE16(b, align);
     appendLE16(b, f.bits);
+    if (f.tag == kExtensible) {
+        appendLE16(b, f.extensionSize);
+        appendLE16(b, f.validBits ? f.validBits : f.bits);
+        appendLE32(b, f.channels == 2 ? 3u : 4u);
+        appendLE16(b, f.subFormat);
+        const std::uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        for (std::uint8_t t : tail) b.push_back(f.standardGuid ? t : std::uint8_t(t ^ 0x5A));
+    }
     for (std::uint32_t i = 0; i < f.extraFormatBytes; ++i) b.push_back(0);
     return b;
 }
@@ -77,6 +95,29 @@ inline Bytes wav(const Format& f, const Bytes& samples) {
 inline Bytes pcm16(const std::vector<std::int16_t>& v) {
     Bytes b;
     for (std::int16_t s : v) appendLE16(b, std::uint16_t(s));
+    return b;
+}
+
+inline Bytes pcm24(const std::vector<std::int32_t>& v) {
+    Bytes b;
+    for (std::int32_t s : v)
+        for (int k = 0; k < 3; ++k) b.push_back(std::uint8_t(std::uint32_t(s) >> (8 * k)));
+    return b;
+}
+
+inline Bytes pcm32(const std::vector<std::int32_t>& v) {
+    Bytes b;
+    for (std::int32_t s : v) appendLE32(b, std::uint32_t(s));
+    return b;
+}
+
+inline Bytes float32(const std::vector<float>& v) {
+    Bytes b;
+    for (float s : v) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, &s, 4);
+        appendLE32(b, w);
+    }
     return b;
 }
 

@@ -175,6 +175,114 @@ TEST_F(WaveFileTest, ReadingTheOtherSampleSizeFailsAndReadsNothing) {
     EXPECT_EQ(b[3], 40);
 }
 
+// Which storage each header names. 8 and 16 bits ignore the tag as they
+// always have; wider samples need PCM or float, directly or as the
+// extensible sub-format, and frames without padding.
+TEST_F(WaveFileTest, TheFormatFieldsNameTheSampleEncoding) {
+    using E = CWaveFile::Encoding;
+    struct Case {
+        const char* name;
+        std::uint16_t tag;
+        std::uint16_t bits;
+        std::uint16_t channels;
+        E expected;
+        std::uint16_t subFormat = 1;
+        std::int32_t blockAlign = -1;
+        std::uint16_t extensionSize = 22;
+        bool standardGuid = true;
+        std::uint16_t validBits = 0;
+    };
+    const Case cases[] = {
+        {"8-bit PCM", 1, 8, 1, E::kUnsigned8},
+        {"16-bit PCM", 1, 16, 2, E::kSigned16},
+        {"16-bit, float tag", 3, 16, 1, E::kSigned16},
+        {"16-bit extensible float", kExtensible, 16, 2, E::kSigned16, 3},
+        {"24-bit PCM", 1, 24, 1, E::kSigned24},
+        {"24-bit PCM stereo", 1, 24, 2, E::kSigned24},
+        {"32-bit PCM", 1, 32, 2, E::kSigned32},
+        {"32-bit float", 3, 32, 1, E::kFloat32},
+        {"extensible PCM 24", kExtensible, 24, 2, E::kSigned24},
+        {"extensible PCM 24 in 32", kExtensible, 32, 1, E::kSigned32, 1, -1, 22, true, 24},
+        {"extensible float", kExtensible, 32, 2, E::kFloat32, 3},
+        {"64-bit float", 3, 64, 1, E::kUnsupported},
+        {"extensible 64-bit float", kExtensible, 64, 2, E::kUnsupported, 3},
+        {"24-bit float", 3, 24, 1, E::kUnsupported},
+        {"32-bit ADPCM tag", 2, 32, 1, E::kUnsupported},
+        {"24-bit tag 0", 0, 24, 1, E::kUnsupported},
+        {"4-bit ADPCM", 0x11, 4, 1, E::kUnsupported},
+        {"12-bit PCM", 1, 12, 1, E::kUnsupported},
+        {"extensible, unknown GUID", kExtensible, 24, 1, E::kUnsupported, 1, -1, 22, false},
+        {"extensible, compressed sub-format", kExtensible, 32, 1, E::kUnsupported, 2},
+        {"extensible, extension too short", kExtensible, 24, 1, E::kUnsupported, 1, -1, 0},
+        {"24-bit padded to 4 bytes", 1, 24, 1, E::kUnsupported, 1, 4},
+        {"32-bit stereo, block align 4", 1, 32, 2, E::kUnsupported, 1, 4},
+        {"float, block align 0", 3, 32, 1, E::kUnsupported, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Format f;
+        f.tag = c.tag;
+        f.bits = c.bits;
+        f.channels = c.channels;
+        f.subFormat = c.subFormat;
+        f.blockAlign = c.blockAlign;
+        f.extensionSize = c.extensionSize;
+        f.standardGuid = c.standardGuid;
+        f.validBits = c.validBits;
+        ASSERT_TRUE(wave.open(temp.write("encoding.wav", wav(f, Bytes(48, 0)))));
+        EXPECT_EQ(wave.encoding(), c.expected);
+        wave.close();
+    }
+}
+
+TEST_F(WaveFileTest, ExtensibleFormatsKeepTheirSubFormatAndValidBits) {
+    Format f;
+    f.tag = kExtensible;
+    f.bits = 32;
+    f.subFormat = 3;
+    f.validBits = 24;
+    ASSERT_TRUE(wave.open(temp.write("ext.wav", wav(f, float32({0.5f})))));
+    EXPECT_EQ(wave.formatTag, kExtensible);
+    EXPECT_EQ(wave.subFormat, 3);
+    EXPECT_EQ(wave.validBitsPerSample, 24);
+    EXPECT_EQ(wave.dataSize, 4u) << "the extension is not taken for samples";
+    // A plain file opened afterwards forgets them.
+    ASSERT_TRUE(wave.open(temp.write("plain.wav", wav(Format{}, pcm16({1})))));
+    EXPECT_EQ(wave.subFormat, 0);
+    EXPECT_EQ(wave.validBitsPerSample, 0);
+}
+
+TEST_F(WaveFileTest, WiderSamplesAreReadAsStoredAndRefuseOtherSizes) {
+    Format f24, f32, ff;
+    f24.bits = 24;
+    f32.bits = 32;
+    ff.bits = 32;
+    ff.tag = 3;
+    ASSERT_TRUE(wave.open(temp.write("24.wav", wav(f24, pcm24({-8388608, 8388607, -1})))));
+    std::int16_t wrong[4] = {};
+    EXPECT_FALSE(wave.readSamples16(wrong, 1));
+    EXPECT_STREQ(wave.lastError, CWaveFile::kSizeMismatch);
+    CWaveFile::CSample24 s24[3] = {};
+    ASSERT_TRUE(wave.readSamples24(s24, 3));
+    EXPECT_EQ(s24[0].b[2], 0x80);
+    EXPECT_EQ(s24[1].b[0], 0xFF);
+    EXPECT_EQ(s24[1].b[2], 0x7F);
+    EXPECT_EQ(s24[2].b[1], 0xFF);
+
+    ASSERT_TRUE(wave.open(temp.write("32.wav", wav(f32, pcm32({-2147483647 - 1, 123456789})))));
+    std::int32_t s32[2] = {};
+    ASSERT_TRUE(wave.readSamples32(s32, 2));
+    EXPECT_EQ(s32[0], -2147483647 - 1);
+    EXPECT_EQ(s32[1], 123456789);
+
+    ASSERT_TRUE(wave.open(temp.write("f.wav", wav(ff, float32({-0.75f, 1.5f, 0.0f})))));
+    float sf[3] = {};
+    EXPECT_FALSE(wave.readSamplesFloat(sf, 4)) << "more frames than the data holds";
+    ASSERT_TRUE(wave.readSamplesFloat(sf, 3));
+    EXPECT_EQ(sf[0], -0.75f);
+    EXPECT_EQ(sf[1], 1.5f);
+}
+
 TEST_F(WaveFileTest, RiffReaderAscendsOnlyBelowTheOuterChunkAndDescendsInOrder) {
     Bytes chunks;
     putChunk(chunks, "fmt ", formatBody(Format{}));
