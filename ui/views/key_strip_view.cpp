@@ -12,8 +12,9 @@ namespace {
 // The pixel rows of key row k (1 = the bottom row of the strip), kept off
 // the frame; a row outside the window collapses onto its edge.
 CRect rowRect(int k, int rowHeight, int height, int right) {
-    const int top = std::clamp(height - k * rowHeight + 1, 1, height - 1);
-    const int bottom = std::clamp(height - (k - 1) * rowHeight, 1, height - 1);
+    const int last = std::max(height - 1, 1);
+    const int top = std::clamp(height - k * rowHeight + 1, 1, last);
+    const int bottom = std::clamp(height - (k - 1) * rowHeight, 1, last);
     return CRect{1, top, right, bottom}.normalised();
 }
 
