@@ -28,6 +28,12 @@ void CEngineLoops::wire(CEngine& engine) {
     sinks.tempoSink = &engine.modules.pingPongDelay;
     sinks.syncOffsetParameter.connect(&syncOffsetReport, 1);
     sinks.infoText = [panel = &engine.infoPanel](const std::string& line) { panel->setText(line); };
+    for (int n = 0; n < bank.slotCount() && n < int(displays.size()); ++n) {
+        CWaveformView& d = displays[std::size_t(n)];
+        d.initialise(CSlotBank::kDisplayX, CSlotBank::kDisplayY, CSlotBank::kDisplayWidth,
+                     CSlotBank::kDisplayHeight, &bank.slot(n), &engine.handshake);
+        bank.setDisplay(n, &d);
+    }
     bank.wire(context, sinks);
     // The spare slot has no display and reports nowhere.
     spare.wire(context);

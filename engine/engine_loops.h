@@ -4,6 +4,9 @@
 #include "samples/sample_slot.h"
 #include "samples/slot_bank.h"
 #include "ui/roles/listener.h"
+#include "ui/waveform_view.h"
+
+#include <array>
 
 #include <cstdint>
 
@@ -32,4 +35,6 @@ struct CEngineLoops {
     CSampleSlot spare;
     CBeatLampDriver beatLamps;
     CParameterReport syncOffsetReport;
+    // One waveform display per slot of the default grid.
+    std::array<CWaveformView, CSlotBank::kDefaultRows * CSlotBank::kDefaultColumns> displays;
 };

@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "  vornix-host render PLUGIN -o OUT.wav [options]\n"
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
+    "                         [--play-seconds S]\n"
     "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
     "  vornix-host compare A.png B.png [--tolerance X]   X: largest channel difference, of full scale\n"
@@ -36,6 +37,8 @@ constexpr const char* kUsage =
     "  -o PANEL.png             the picture of the editor panel\n"
     "  --state, --loop          as for render, applied before the editor opens\n"
     "  --splash                 the picture of the first opening's splash instead of the panel\n"
+    "  --play-seconds S         process S seconds of audio at 120 bpm, transport playing, before the "
+    "picture\n"
     "edit options:\n"
     "  --state, --loop, --tempo, --transport   as for render\n"
     "  --seconds S              close the window after S seconds (otherwise when you close it)\n";
@@ -150,6 +153,8 @@ void parseScreenshot(CCommandLine& c, CArgs& a) {
             c.loops.push_back(vornix_loops::parseAssignment(a.value(option)));
         else if (option == "--splash")
             c.splash = true;
+        else if (option == "--play-seconds")
+            c.playSeconds = number("--play-seconds", a.value(option), 0.0, 600.0);
         else
             throw CUsageError("unknown screenshot option '" + option + "'");
     }

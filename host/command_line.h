@@ -35,6 +35,8 @@ struct CCommandLine {
 
     // screenshot (-o, --state and --loop as for render)
     bool splash = false;
+    // Seconds of audio processed with the transport playing before the picture.
+    double playSeconds = 0.0;
 
     // compare
     std::string compareA;

@@ -9,6 +9,7 @@
 #include "host/vornix_loops.h"
 #include "platform/gui/headless_parent.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,36 @@ constexpr int kMaxHeight = 4096;
 constexpr std::uint32_t kRunInMs = 3000;
 constexpr std::uint32_t kIdleStepMs = 20;
 
+constexpr double kRate = 44100.0;
+constexpr std::int32_t kBlock = 512;
+
+// Audio at the host tempo with the transport playing, the editor's idle
+// called between blocks on the clock the audio keeps, so what the panel
+// shows moving (cursor, meter, beat lamps) is where the sound is.
+void play(CPluginInstance& plugin, CHostState& host, vx::gui::VxHeadlessParent& parent, double seconds) {
+    host.transport().setMode(CHostTransport::kPlaying);
+    host.transport().setSampleRate(kRate);
+    const auto channels = std::size_t(std::max(plugin.numOutputs(), 1));
+    std::vector<std::vector<float>> buffers(channels, std::vector<float>(kBlock));
+    std::vector<float*> outputs;
+    for (auto& b : buffers) outputs.push_back(b.data());
+    const auto total = std::uint64_t(seconds * kRate);
+    double audioMs = 0.0, idledMs = 0.0;
+    plugin.resume();
+    for (std::uint64_t done = 0; done < total; done += kBlock) {
+        for (auto& b : buffers) std::fill(b.begin(), b.end(), 0.0f);
+        plugin.processReplacing(outputs.data(), kBlock);
+        host.transport().advance(kBlock);
+        audioMs += 1000.0 * kBlock / kRate;
+        while (idledMs + kIdleStepMs <= audioMs) {
+            idledMs += kIdleStepMs;
+            parent.clockMs += kIdleStepMs;
+            plugin.dispatch(vst2::effEditIdle);
+        }
+    }
+    plugin.suspend();
+}
+
 } // namespace
 
 int runScreenshot(const CCommandLine& c) {
@@ -28,8 +59,8 @@ int runScreenshot(const CCommandLine& c) {
     CHostState host;
     CPluginInstance plugin(library, host);
     if (!(plugin.effect().flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");
-    plugin.setSampleRate(44100.0);
-    plugin.setBlockSize(512);
+    plugin.setSampleRate(kRate);
+    plugin.setBlockSize(kBlock);
     if (state) state_file::apply(plugin, *state, c.stateFile);
     vornix_loops::placeLoops(plugin, c.loops);
 
@@ -58,6 +89,7 @@ int runScreenshot(const CCommandLine& c) {
             plugin.dispatch(vst2::effEditIdle);
         }
     }
+    if (c.playSeconds > 0.0) play(plugin, host, *parent, c.playSeconds);
     const int shownWidth = parent->frameWidth;
     const int shownHeight = parent->frameHeight;
     const std::uint32_t presents = parent->presents;

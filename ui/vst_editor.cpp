@@ -123,6 +123,7 @@ void CVstEditor::idle() {
     if (double(now - lastFlush) > 1000.0 / double(refreshRate())) {
         lastFlush = now;
         flushRedraws();
+        windows.displayWindows().tick(now, refreshRate());
     }
     paintNow();
 }

@@ -1,8 +1,19 @@
-# Takes a screenshot of the editor at its defaults and compares it with
-# tests/golden/panel_default.png.
-set(golden ${SOURCE}/tests/golden/panel_default.png)
-set(out ${WORK}/panel_default.png)
-execute_process(COMMAND ${RUNNER} ${HOST} screenshot ${PLUGIN} -o ${out}
+# Takes a screenshot of the editor and compares it with tests/golden/NAME.png
+# (panel_default: the editor at its defaults). LOOP puts a loop into slot 0,
+# PLAY_SECONDS plays it that long first.
+if(NOT DEFINED NAME)
+  set(NAME panel_default)
+endif()
+set(extra "")
+if(DEFINED LOOP)
+  list(APPEND extra --loop 0=${SOURCE}/${LOOP})
+endif()
+if(DEFINED PLAY_SECONDS)
+  list(APPEND extra --play-seconds ${PLAY_SECONDS})
+endif()
+set(golden ${SOURCE}/tests/golden/${NAME}.png)
+set(out ${WORK}/${NAME}.png)
+execute_process(COMMAND ${RUNNER} ${HOST} screenshot ${PLUGIN} -o ${out} ${extra}
   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "screenshot failed: ${err}")

@@ -91,6 +91,7 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
         {{"screenshot", "p.so", "-o", "x.png", "--tempo", "90"}, "unknown screenshot option"},
         {{"edit", "p.so", "--bars", "2"}, "unknown edit option"},
         {{"edit", "p.so", "--seconds", "-1"}, "--seconds needs a number"},
+        {{"screenshot", "p.so", "-o", "x.png", "--play-seconds", "-1"}, "--play-seconds needs a number"},
     };
     for (const Case& c : cases) {
         try {
@@ -128,6 +129,14 @@ TEST(CommandLine, CompareAndHelp) {
     EXPECT_EQ(c.compareB, "b.wav");
     EXPECT_EQ(c.tolerance, 1e-6);
     EXPECT_EQ(CCommandLine::parse({"--help"}).command, CCommandLine::kHelp);
+}
+
+TEST(CommandLine, ScreenshotPlaysOnlyWhenAsked) {
+    EXPECT_EQ(CCommandLine::parse({"screenshot", "p.so", "-o", "x.png"}).playSeconds, 0.0);
+    const CCommandLine c =
+        CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--play-seconds", "3.3"});
+    EXPECT_EQ(c.command, CCommandLine::kScreenshot);
+    EXPECT_EQ(c.playSeconds, 3.3);
 }
 
 } // namespace

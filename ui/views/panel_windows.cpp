@@ -19,6 +19,7 @@ void CPanelWindows::build(vx::gui::CView& surface, CEngine& engine) {
     infoLine = std::make_unique<CInfoPanelView>(engine.infoPanel);
     infoLine->create(&surface, CInfoPanelView::kRect);
     editing.build(surface, engine, panel);
+    displays.build(surface, engine, panel);
 }
 
 void CPanelWindows::destroy() {
@@ -29,6 +30,7 @@ void CPanelWindows::destroy() {
     if (infoLine) infoLine->destroy();
     infoLine.reset();
     editing.destroy();
+    displays.destroy();
 }
 
 CControlView* CPanelWindows::viewOf(const CControl& control) const {
@@ -39,4 +41,5 @@ CControlView* CPanelWindows::viewOf(const CControl& control) const {
 void CPanelWindows::follow() {
     if (infoLine) infoLine->followText();
     editing.follow();
+    displays.follow();
 }

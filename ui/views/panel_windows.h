@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/views/control_view.h"
+#include "ui/views/display_windows.h"
 #include "ui/views/editing_windows.h"
 #include "ui/views/info_panel_view.h"
 #include "ui/views/panel_painter.h"
@@ -28,6 +29,8 @@ public:
     const CPanelPainter& painter() const { return panel; }
     const CEditingWindows& editingWindows() const { return editing; }
     std::size_t count() const { return views.size(); }
+    CDisplayWindows& displayWindows() { return displays; }
+    const CDisplayWindows& displayWindows() const { return displays; }
 
 private:
     CPanelPainter panel;
@@ -35,4 +38,5 @@ private:
     std::unordered_map<const CControl*, CControlView*> byControl;
     std::unique_ptr<CInfoPanelView> infoLine;
     CEditingWindows editing;
+    CDisplayWindows displays;
 };
