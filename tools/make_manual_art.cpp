@@ -76,7 +76,20 @@ int main(int argc, char** argv) {
         const int number = int(i) + 1;
         const std::string title = sections[i].title;
         const int titleEnd = r.x + 5 + vx::gui::textWidth(title, 10) + int(title.size());
-        badge(dc, std::max(r.right() - 3 - badgeWidth(number), titleEnd + 2), r.y + 1, number);
+        int x = std::max(r.right() - 3 - badgeWidth(number), titleEnd + 2);
+        // Left of a mark printed in the header bar (the loop's BPM).
+        std::size_t markCount = 0;
+        const CPanelMark* marks = panelMarks(markCount);
+        for (std::size_t m = 0; m < markCount; ++m) {
+            const CPanelMark& k = marks[m];
+            if (k.align == CMarkAlign::kVertical || k.y < r.y || k.y > r.y + kBadgeHeight) continue;
+            const int w = vx::gui::textWidth(k.text, 10);
+            const int left = k.align == CMarkAlign::kLeft    ? k.x
+                             : k.align == CMarkAlign::kRight ? k.x - w
+                                                             : k.x - w / 2;
+            if (left < x + badgeWidth(number) && left + w > x) x = left - badgeWidth(number) - 3;
+        }
+        badge(dc, x, r.y + 1, number);
     }
     bool ok = save(callouts, dir + "/panel_callouts.png");
     for (std::size_t i = 0; i < count; ++i) {
