@@ -25,18 +25,12 @@ int runEdit(const CCommandLine& c) {
     host.transport().setMode(c.transport);
     host.transport().setTempo(c.tempo);
     CPluginInstance plugin(library, host);
-    if (!(plugin.effect().flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");
+    const auto [width, height] = plugin.editorSize();
     plugin.setSampleRate(double(kRate));
     plugin.setBlockSize(kBlock);
     if (state) state_file::apply(plugin, *state, c.stateFile);
     vornix_loops::placeLoops(plugin, c.loops);
 
-    vst2::ERect* r = nullptr;
-    plugin.dispatch(vst2::effEditGetRect, 0, 0, &r);
-    const int width = r ? r->right - r->left : 0;
-    const int height = r ? r->bottom - r->top : 0;
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
-        throw CHostError("the plug-in's editor gives no usable size");
     std::string why;
     std::unique_ptr<CEditWindow> window = CEditWindow::create(width, height, "vornix-host edit", why);
     if (!window) throw CHostError(why);

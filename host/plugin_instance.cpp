@@ -159,3 +159,15 @@ std::int32_t CPluginInstance::canDo(const char* feature) {
     std::strncpy(buffer, feature, kTextBuffer - 1);
     return std::int32_t(dispatch(vst2::effCanDo, 0, 0, buffer));
 }
+
+std::pair<int, int> CPluginInstance::editorSize() {
+    constexpr int kLargest = 4096;
+    if (!(record->flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");
+    vst2::ERect* r = nullptr;
+    dispatch(vst2::effEditGetRect, 0, 0, &r);
+    const int width = r ? r->right - r->left : 0;
+    const int height = r ? r->bottom - r->top : 0;
+    if (width <= 0 || height <= 0 || width > kLargest || height > kLargest)
+        throw CHostError("the plug-in's editor gives no usable size");
+    return {width, height};
+}

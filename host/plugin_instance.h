@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One plug-in instance, driven in the order hosts use: entry, effOpen, rate
@@ -51,6 +52,9 @@ public:
     // Calls an opcode that writes a string into a 256-byte zeroed buffer.
     std::string text(std::int32_t opcode, std::int32_t index = 0, vst2::iptr* result = nullptr);
     std::int32_t canDo(const char* feature);
+    // [ui] The editor's size from effEditGetRect; throws CHostError when the
+    // plug-in has no editor or gives no size from 1 to 4096 on each side.
+    std::pair<int, int> editorSize();
 
     vst2::AEffect& effect() { return *record; }
     const vst2::AEffect& effect() const { return *record; }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kMaxWidth = 4096;
-constexpr int kMaxHeight = 4096;
 // Idle calls 20 ms apart for this long get any editor past a splash.
 constexpr std::uint32_t kRunInMs = 3000;
 constexpr std::uint32_t kIdleStepMs = 20;
@@ -58,18 +56,11 @@ int runScreenshot(const CCommandLine& c) {
     CPluginLibrary library(c.plugin);
     CHostState host;
     CPluginInstance plugin(library, host);
-    if (!(plugin.effect().flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");
+    const auto [width, height] = plugin.editorSize();
     plugin.setSampleRate(kRate);
     plugin.setBlockSize(kBlock);
     if (state) state_file::apply(plugin, *state, c.stateFile);
     vornix_loops::placeLoops(plugin, c.loops);
-
-    vst2::ERect* r = nullptr;
-    plugin.dispatch(vst2::effEditGetRect, 0, 0, &r);
-    const int width = r ? r->right - r->left : 0;
-    const int height = r ? r->bottom - r->top : 0;
-    if (width <= 0 || height <= 0 || width > kMaxWidth || height > kMaxHeight)
-        throw CHostError("the plug-in's editor gives no usable size");
 
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);
     auto parent = std::make_unique<vx::gui::VxHeadlessParent>();

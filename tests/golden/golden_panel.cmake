@@ -1,6 +1,7 @@
 # Takes a screenshot of the editor and compares it with tests/golden/NAME.png
 # (panel_default: the editor at its defaults). LOOP puts a loop into slot 0,
-# PLAY_SECONDS plays it that long first.
+# PLAY_SECONDS plays it that long first, STATES (make_golden_states) writes
+# the program state NAME.fxp that the editor opens with.
 if(NOT DEFINED NAME)
   set(NAME panel_default)
 endif()
@@ -10,6 +11,13 @@ if(DEFINED LOOP)
 endif()
 if(DEFINED PLAY_SECONDS)
   list(APPEND extra --play-seconds ${PLAY_SECONDS})
+endif()
+if(DEFINED STATES)
+  execute_process(COMMAND ${RUNNER} ${STATES} ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "make_golden_states failed: ${err}")
+  endif()
+  list(APPEND extra --state ${WORK}/${NAME}.fxp)
 endif()
 set(golden ${SOURCE}/tests/golden/${NAME}.png)
 set(out ${WORK}/${NAME}.png)
