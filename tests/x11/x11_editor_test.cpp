@@ -19,7 +19,12 @@ using vxtest::CEditorHarness;
 // A top-level window that stands for the host's, on a connection of its own.
 class CHostWindow {
 public:
-    CHostWindow() : display(XOpenDisplay(nullptr)) {
+    CHostWindow() {
+        // A virtual server that is still starting answers a moment later.
+        for (int tries = 0; !display && tries < 100; ++tries) {
+            display = XOpenDisplay(nullptr);
+            if (!display) vx::sys::sleepMs(20);
+        }
         if (!display) return;
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 560, 0, 0, 0);
         XMapWindow(display, window);
@@ -71,7 +76,7 @@ public:
         XSync(display, False);
     }
 
-    Display* display;
+    Display* display = nullptr;
     Window window = 0;
 };
 
