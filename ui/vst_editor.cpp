@@ -47,7 +47,7 @@ void CVstEditor::buildTree() {
     const vx::gui::CRect whole{0, 0, kPanelWidth, kPanelHeight};
     frameWindow.create(nullptr, whole);
     native->root().setTop(&frameWindow);
-    surface = std::make_unique<vScrollBkgrnd>(*engine, windows.painter());
+    surface = std::make_unique<vScrollBkgrnd>(windows.painter());
     surface->create(&frameWindow, whole);
     surface->initialUpdate();
     uiThread = std::this_thread::get_id();
@@ -71,7 +71,6 @@ void CVstEditor::buildControls() {
     if (!engine) return;
     engine->applySyncMode(engine->syncToHost.load());
     windows.build(*surface, *engine);
-    surface->ready = true;
     surface->setShowsPanel(true);
 }
 
@@ -105,12 +104,14 @@ int CVstEditor::refreshRate() const {
 }
 
 void CVstEditor::idle() {
+    const std::uint32_t now = native ? native->nowMs() : 0;
     if (native) {
-        native->root().setClock(native->nowMs());
+        // Timers that input starts count from now.
+        native->root().setClock(now);
         // False: the host destroyed its window without closing the editor.
         if (!native->pump()) destroyTree();
     }
-    if (native) native->root().runTimers(native->nowMs());
+    if (native) native->root().runTimers(now);
     if (updateFlag) {
         updateFlag = false;
         update();
@@ -119,7 +120,6 @@ void CVstEditor::idle() {
     if (engine) engine->editorIdle();
     if (!native) return;
     windows.follow();
-    const std::uint32_t now = native->nowMs();
     if (double(now - lastFlush) > 1000.0 / double(refreshRate())) {
         lastFlush = now;
         flushRedraws();

@@ -18,8 +18,8 @@ class CEngine;
 // window, and the idle call that animates and repaints it.
 class CVstEditor : public vst2::AEffEditor, private CRedrawSink {
 public:
-    static constexpr int kPanelWidth = 784;
-    static constexpr int kPanelHeight = 546;
+    static constexpr int kPanelWidth = vScrollBkgrnd::kPanelWidth;
+    static constexpr int kPanelHeight = vScrollBkgrnd::kPanelHeight;
 
     CVstEditor(vst2::AudioEffect* effect, CEngine* engine);
     ~CVstEditor() override;

@@ -4,8 +4,6 @@
 #include "ui/views/panel_painter.h"
 
 namespace {
-constexpr int kPanelWidth = 784;
-constexpr int kPanelHeight = 546;
 // Small enough that the version and the date, 72 pixels apart, do not meet.
 constexpr int kSplashTextHeight = 11;
 } // namespace

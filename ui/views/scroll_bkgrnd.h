@@ -2,29 +2,31 @@
 
 #include "platform/gui/scroll_view.h"
 
-class CEngine;
 class CPanelPainter;
 
 // The editor surface: a scrolling view that paints the splash or the panel
 // picture; every control window is its child.
 class vScrollBkgrnd : public vx::gui::CScrollView {
 public:
+    // The panel picture's size, which the scroll sizes always cover.
+    static constexpr int kPanelWidth = 784;
+    static constexpr int kPanelHeight = 546;
     static constexpr int kSplashBitmap = 3076;
     static constexpr int kBuildTimer = 5;
     static constexpr int kSplashMilliseconds = 2000;
     static constexpr vx::gui::CColour kSplashBackground = vx::gui::rgb(0, 28, 59);
 
-    vScrollBkgrnd(CEngine& engine, const CPanelPainter& painter) : owner(engine), panel(painter) {}
+    explicit vScrollBkgrnd(const CPanelPainter& painter) : panel(painter) {}
 
     // [ui] Called when timer 5 fires: the editor builds the controls.
     void setBuildHandler(void (*handler)(void*), void* context) {
         onBuild = handler;
         buildContext = context;
     }
-    // [ui] Whether the panel (not the splash) is shown.
+    // [ui] Whether the panel (not the splash) is shown: set once the
+    // controls are built.
     void setShowsPanel(bool panelShown);
     bool showsPanel() const { return panelShown; }
-    bool ready = false;
 
     void initialUpdate();
     void onSize(int width, int height) override;
@@ -35,7 +37,6 @@ public:
 private:
     void drawSplash(vx::gui::CDrawContext& dc);
 
-    CEngine& owner;
     const CPanelPainter& panel;
     bool panelShown = false;
     void (*onBuild)(void*) = nullptr;
