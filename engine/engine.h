@@ -14,6 +14,7 @@
 #include "modules/sequencer.h"
 #include "patterns/pattern_store.h"
 #include "ui/control_owner.h"
+#include "ui/dialog_host.h"
 #include "ui/info_panel.h"
 #include "ui/redraw_queue.h"
 #include "ui/roles/listener.h"
@@ -137,6 +138,8 @@ public:
     std::int32_t displayRefreshRate = 15;
     std::int32_t displayWidth = 784;
     std::int32_t displayHeight = 546;
+    // [ui] Set by the editor while it draws this instance's dialogs itself.
+    CDialogHost* dialogHost = nullptr;
 
     // The panel controls' own values, read by the chain every block. A
     // direct store changes the value only; set() on the control also
