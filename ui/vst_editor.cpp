@@ -51,7 +51,11 @@ void CVstEditor::buildTree() {
     surface->create(&frameWindow, whole);
     surface->initialUpdate();
     uiThread = std::this_thread::get_id();
-    if (engine) engine->redraws.setSink(this);
+    if (engine) {
+        engine->redraws.setSink(this);
+        engine->optionsDialog.resizer = this;
+        engine->optionsDialog.ownerWindow = native->systemHandle();
+    }
     lastFlush = native->nowMs();
     native->root().setClock(lastFlush);
     startPanel();
@@ -79,16 +83,31 @@ void CVstEditor::buildFromTimer(void* self) {
     editor->buildControls();
     pastSplash.store(true, std::memory_order_release);
     if (!editor->engine) return;
-    const int w = editor->engine->displayWidth;
-    const int h = editor->engine->displayHeight;
-    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(editor->effect)) host->sizeWindow(w, h);
-    editor->native->resize(w, h);
-    editor->surface->move({0, 0, w, h});
-    editor->frameWindow.move({0, 0, w, h});
+    editor->resize(editor->engine->displayWidth, editor->engine->displayHeight);
+}
+
+void CVstEditor::resize(int width, int height) {
+    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(effect)) host->sizeWindow(width, height);
+    if (!native || !surface) return;
+    native->resize(width, height);
+    surface->move({0, 0, width, height});
+    frameWindow.move({0, 0, width, height});
+}
+
+int CVstEditor::currentWidth() const {
+    return surface ? surface->rect().width() : kPanelWidth;
+}
+
+int CVstEditor::currentHeight() const {
+    return surface ? surface->rect().height() : kPanelHeight;
 }
 
 void CVstEditor::destroyTree() {
-    if (engine) engine->redraws.setSink(nullptr);
+    if (engine) {
+        engine->redraws.setSink(nullptr);
+        engine->optionsDialog.resizer = nullptr;
+        engine->optionsDialog.ownerWindow = nullptr;
+    }
     windows.destroy();
     if (surface) surface->destroy();
     surface.reset();
