@@ -1,0 +1,259 @@
+// The system's own dialogs of the editor in real windows: the options key
+// opens the native options dialog, which a second thread drives as a user
+// would while the dialog's modal loop runs on the editor's thread.
+#include <gtest/gtest.h>
+
+#include "options/ini_file.h"
+#include "options/options_template.h"
+#include "options/settings_file.h"
+#include "platform/sys/shell_open.h"
+#include "tests/win32_editor/win32_test_host.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx::options;
+using vxtest::CHostWindow;
+using vxtest::CWindowedEditor;
+
+// Waits on its own thread for a window of this process titled title, runs
+// the script on it, and makes sure the dialog goes away afterwards (a
+// script that failed half-way must not leave the editor's thread stuck).
+class CDialogDriver {
+public:
+    CDialogDriver(const wchar_t* windowClass, const wchar_t* title, std::function<void(HWND)> script)
+        : worker([=, this] { drive(windowClass, title, script); }) {}
+    ~CDialogDriver() { join(); }
+    void join() {
+        if (worker.joinable()) worker.join();
+    }
+    bool found() const { return seen.load(); }
+
+private:
+    void drive(const wchar_t* windowClass, const wchar_t* title, const std::function<void(HWND)>& script) {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 1000 && !dialog; ++i) {
+            dialog = FindWindowW(windowClass, title);
+            if (!dialog) Sleep(10);
+        }
+        if (!dialog) return;
+        seen.store(true);
+        Sleep(50); // let the dialog finish starting
+        script(dialog);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(10);
+        if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+    std::atomic<bool> seen{false};
+    std::thread worker;
+};
+
+void click(HWND dialog, int id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+bool ticked(HWND dialog, int id) {
+    return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int listCount(HWND dialog, int id) {
+    return int(SendMessageW(GetDlgItem(dialog, id), LB_GETCOUNT, 0, 0));
+}
+
+RECT windowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+int clientWidth(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return r.right - r.left;
+}
+
+// The editor open in a host window with its controls up, and the settings
+// file in a folder of its own.
+class NativeDialogs : public ::testing::Test {
+protected:
+    NativeDialogs() {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        dir = fs::path(temp) / ("vornix-dialogs-" + std::to_string(GetTickCount()) + "-" +
+                                std::to_string(GetCurrentProcessId()));
+        fs::create_directories(dir);
+        settings = (dir / "Vornix VSTi.INI").string();
+        CSettingsFile::setPathOverride(settings);
+        editor = std::make_unique<CWindowedEditor>(host);
+    }
+    ~NativeDialogs() override {
+        editor.reset();
+        CSettingsFile::setPathOverride("");
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void openEditor() {
+        ASSERT_TRUE(editor->open());
+        editor->idleFor(CVstEditor::processPastSplash() ? 100 : 2300);
+        ASSERT_TRUE(editor->h.engine().controls.optionsButton.windowOpen());
+    }
+    CEngine& engine() { return editor->h.engine(); }
+    HWND frame() { return host.editorWindow(); }
+    // A click on a panel control; it returns when whatever it opened has closed.
+    void press(const CControl& c) {
+        const LPARAM at = MAKELPARAM(c.x() + 4, c.y() + 4);
+        SendMessageW(frame(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(frame(), WM_LBUTTONUP, 0, at);
+        editor->idleFor(50);
+    }
+    // The options key, with a script for the dialog it opens.
+    bool options(std::function<void(HWND)> script) {
+        CDialogDriver driver(L"#32770", L"Vornix Options", std::move(script));
+        press(engine().controls.optionsButton);
+        driver.join();
+        return driver.found();
+    }
+
+    CHostWindow host;
+    std::unique_ptr<CWindowedEditor> editor;
+    fs::path dir;
+    std::string settings;
+};
+
+TEST_F(NativeDialogs, TheOptionsKeyOpensTheDialogAndOkAppliesWhatCancelDoesNot) {
+    openEditor();
+    ASSERT_TRUE(engine().syncToHost.load());
+    bool cancelledSync = false, cancelledPlayback = false;
+    ASSERT_TRUE(options([&](HWND d) {
+        EXPECT_TRUE(ticked(d, kIdSyncToHost));
+        EXPECT_TRUE(ticked(d, kIdPlaybackAlways));
+        click(d, kIdSyncToHost);
+        click(d, kIdPlaybackNotesDown);
+        cancelledSync = ticked(d, kIdSyncToHost);
+        cancelledPlayback = ticked(d, kIdPlaybackAlways);
+        click(d, kIdCancel);
+    }));
+    EXPECT_FALSE(cancelledSync);
+    EXPECT_FALSE(cancelledPlayback) << "the dialog keeps the radio choices exclusive";
+    EXPECT_TRUE(engine().syncToHost.load());
+    EXPECT_EQ(engine().playbackMode.load(), 1);
+    EXPECT_FALSE(engine().optionsDialog.isOpen());
+    EXPECT_TRUE(engine().controls.playButton.isHidden());
+
+    ASSERT_TRUE(options([&](HWND d) {
+        EXPECT_TRUE(ticked(d, kIdSyncToHost)) << "the next start shows the instance again";
+        click(d, kIdSyncToHost);
+        click(d, kIdPlaybackSustain);
+        click(d, kIdOk);
+    }));
+    EXPECT_FALSE(engine().syncToHost.load());
+    EXPECT_EQ(engine().playbackMode.load(), 2);
+    EXPECT_FALSE(engine().controls.playButton.isHidden());
+    EXPECT_FALSE(engine().controls.stopButton.isHidden());
+    EXPECT_TRUE(engine().controls.syncOffsetDisplay.isHidden());
+    EXPECT_FALSE(fs::exists(settings)) << "OK writes no settings file";
+}
+
+TEST_F(NativeDialogs, ControlsOfTheDialogFollowTheModel) {
+    openEditor();
+    const auto flags = engine().randomizeFlags;
+    ASSERT_TRUE(options([&](HWND d) {
+        wchar_t title[64] = {};
+        GetWindowTextW(d, title, 64);
+        EXPECT_STREQ(title, L"Vornix Options");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, kIdBypassOnPreview)));
+        click(d, kIdPreview);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kIdBypassOnPreview)));
+        click(d, kIdCompleteOverwrite);
+        EXPECT_TRUE(ticked(d, kIdCompleteOverwrite));
+        EXPECT_FALSE(ticked(d, kIdOverwriteWhileDown));
+        EXPECT_EQ(SendMessageW(GetDlgItem(d, kIdMorphTime), TBM_GETPOS, 0, 0), 20);
+        EXPECT_EQ(SendMessageW(GetDlgItem(d, kIdRefreshRate), TBM_GETRANGEMAX, 0, 0), 30);
+        EXPECT_EQ(listCount(d, kIdNotRandomized), 4);
+        EXPECT_EQ(listCount(d, kIdRandomized), 46);
+        // "->" with nothing selected moves nothing; then the first item goes.
+        click(d, kIdToRandomized);
+        EXPECT_EQ(listCount(d, kIdRandomized), 46);
+        SendMessageW(GetDlgItem(d, kIdNotRandomized), LB_SETCURSEL, 0, 0);
+        click(d, kIdToRandomized);
+        EXPECT_EQ(listCount(d, kIdNotRandomized), 3);
+        EXPECT_EQ(listCount(d, kIdRandomized), 47);
+        // A double click on an item moves it the other way.
+        HWND list = GetDlgItem(d, kIdRandomized);
+        SendMessageW(list, LB_SETCURSEL, 5, 0);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(kIdRandomized, LBN_DBLCLK), LPARAM(list));
+        EXPECT_EQ(listCount(d, kIdNotRandomized), 4);
+        EXPECT_EQ(listCount(d, kIdRandomized), 46);
+        // A press on the dialog's own area and a release elsewhere move it by the distance.
+        const RECT before = windowRect(d);
+        SendMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        SendMessageW(d, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(13, 13));
+        EXPECT_EQ(windowRect(d).left, before.left) << "moving the mouse does not move it";
+        SendMessageW(d, WM_LBUTTONUP, 0, MAKELPARAM(43, 23));
+        const RECT after = windowRect(d);
+        EXPECT_EQ(after.left - before.left, 40);
+        EXPECT_EQ(after.top - before.top, 20);
+        SendMessageW(d, WM_CLOSE, 0, 0); // the close box cancels
+    }));
+    EXPECT_EQ(engine().randomizeFlags, flags);
+    EXPECT_TRUE(engine().previewBeforeLoading);
+    EXPECT_FALSE(engine().overwriteMode.load());
+}
+
+TEST_F(NativeDialogs, SizeFieldsResizeTheEditorAndSetAsDefaultStoresThem) {
+    openEditor();
+    HWND editorFrame = frame();
+    std::vector<std::pair<int, int>> asked;
+    int wide = 0, narrow = 0;
+    ASSERT_TRUE(options([&](HWND d) {
+        vxtest::sizeRequests.clear();
+        SetDlgItemTextW(d, kIdWidth, L"1000");
+        wide = clientWidth(editorFrame);
+        SetDlgItemTextW(d, kIdWidth, L"150");
+        narrow = clientWidth(editorFrame);
+        asked = vxtest::sizeRequests;
+        click(d, kIdSyncToHost);
+        click(d, kIdSetAsDefault);
+        click(d, kIdCancel);
+    }));
+    EXPECT_EQ(wide, 784);
+    EXPECT_EQ(narrow, 200);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked.front(), std::make_pair(784, 546));
+    EXPECT_EQ(asked.back(), std::make_pair(200, 546));
+    EXPECT_EQ(engine().displayWidth, 200);
+    EXPECT_TRUE(engine().syncToHost.load()) << "Set as default leaves the instance's options alone";
+    CIniFile ini;
+    ASSERT_TRUE(ini.load(settings));
+    EXPECT_EQ(ini.get("Display Size", "Width").value_or(""), "200");
+    EXPECT_EQ(ini.get("Display Size", "Height").value_or(""), "546");
+    EXPECT_EQ(ini.get("Pattern Options", "Sync To Host").value_or(""), "0");
+    EXPECT_EQ(ini.get("Randomize", "Delay: Time").value_or(""), "0");
+}
+
+TEST_F(NativeDialogs, HelpAsksForTheManualAndTheDialogStaysOpen) {
+    openEditor();
+    vx::sys::setDocumentCapture(true);
+    vx::sys::clearRecordedDocuments();
+    bool stillOpen = false;
+    ASSERT_TRUE(options([&](HWND d) {
+        click(d, kIdHelp);
+        stillOpen = IsWindow(d) != 0;
+        click(d, kIdOk);
+    }));
+    EXPECT_TRUE(stillOpen);
+    const auto docs = vx::sys::recordedDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].file, "vx_instructions.htm");
+    EXPECT_EQ(fs::path(docs[0].folder).filename().string(), "Vornix Docs");
+    vx::sys::setDocumentCapture(false);
+}
+
+} // namespace
