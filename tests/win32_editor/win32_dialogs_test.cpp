@@ -7,6 +7,7 @@
 #include "options/options_template.h"
 #include "options/settings_file.h"
 #include "platform/sys/shell_open.h"
+#include "tests/samples/wav_builder.h"
 #include "tests/win32_editor/win32_test_host.h"
 
 #include <commctrl.h>
@@ -254,6 +255,163 @@ TEST_F(NativeDialogs, HelpAsksForTheManualAndTheDialogStaysOpen) {
     EXPECT_EQ(docs[0].file, "vx_instructions.htm");
     EXPECT_EQ(fs::path(docs[0].folder).filename().string(), "Vornix Docs");
     vx::sys::setDocumentCapture(false);
+}
+
+BOOL CALLBACK countChild(HWND, LPARAM p) {
+    ++*reinterpret_cast<int*>(p);
+    return TRUE;
+}
+
+BOOL CALLBACK countWithChildren(HWND w, LPARAM p) {
+    ++*reinterpret_cast<int*>(p);
+    EnumChildWindows(w, &countChild, p);
+    return TRUE;
+}
+
+// Every window of this thread, top-level or child.
+int threadWindows() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), &countWithChildren, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+struct CClassSearch {
+    const wchar_t* name;
+    HWND found;
+};
+
+BOOL CALLBACK matchClass(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<CClassSearch*>(p);
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (wcscmp(cls, s->name) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+BOOL CALLBACK matchVisibleDialog(HWND w, LPARAM p) {
+    if (!IsWindowVisible(w)) return TRUE;
+    return matchClass(w, p);
+}
+
+HWND findChildOfClass(HWND parent, const wchar_t* name) {
+    CClassSearch search{name, nullptr};
+    EnumChildWindows(parent, &matchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The open-file dialog of the load button, found among the windows of the
+// editor's thread.
+class CFileDialogDriver {
+public:
+    CFileDialogDriver(DWORD uiThread, std::function<void(HWND)> script)
+        : worker([=, this] { drive(uiThread, script); }) {}
+    ~CFileDialogDriver() { join(); }
+    void join() {
+        if (worker.joinable()) worker.join();
+    }
+    bool found() const { return seen.load(); }
+
+private:
+    static HWND find(DWORD thread) {
+        CClassSearch search{L"#32770", nullptr};
+        EnumThreadWindows(thread, &matchVisibleDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    void drive(DWORD thread, const std::function<void(HWND)>& script) {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 1000 && !dialog; ++i) {
+            dialog = find(thread);
+            if (!dialog) Sleep(10);
+        }
+        if (!dialog) return;
+        seen.store(true);
+        Sleep(300); // the folder's listing comes after the window
+        script(dialog);
+        for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(10);
+        if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    std::atomic<bool> seen{false};
+    std::thread worker;
+};
+
+// Selects row 0 of the dialog's file list, as a click on it would.
+bool selectFirstFile(HWND dialog) {
+    HWND list = findChildOfClass(dialog, L"SysListView32");
+    if (!list) return false;
+    for (int i = 0; i < 100 && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; ++i) Sleep(10);
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    Sleep(100);
+    return true;
+}
+
+TEST_F(NativeDialogs, TheLoopDialogPreviewsTheSelectionAndReturnsToTheSlotWhenClosed) {
+    wavtest::TempDir loops;
+    loops.write("a.wav", wavtest::wav(wavtest::Format{}, wavtest::constant16(4000, 3000)));
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(loops.dir().wstring().c_str());
+    openEditor();
+    CSlotBank& bank = engine().loops.bank;
+    ASSERT_TRUE(engine().previewBeforeLoading);
+    const DWORD uiThread = GetCurrentThreadId();
+
+    // Cancel: the preview plays while the dialog is up and ends with it.
+    bool listed = false, previewing = false;
+    {
+        CFileDialogDriver driver(uiThread, [&](HWND d) {
+            listed = selectFirstFile(d);
+            previewing = bank.previewActive();
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        press(engine().controls.loadButton);
+        driver.join();
+        ASSERT_TRUE(driver.found());
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(previewing) << "a selection previews the file";
+    EXPECT_EQ(fs::path(bank.previewSlot().name()).filename().string(), "a.wav");
+    EXPECT_FALSE(bank.previewActive()) << "closing returns to the current slot";
+    EXPECT_FALSE(bank.currentSlot()->isLoaded());
+
+    // OK loads the selection into the current slot.
+    {
+        CFileDialogDriver driver(uiThread, [&](HWND d) {
+            selectFirstFile(d);
+            PostMessageW(d, WM_COMMAND, IDOK, 0);
+        });
+        press(engine().controls.loadButton);
+        driver.join();
+    }
+    EXPECT_FALSE(bank.previewActive());
+    EXPECT_TRUE(bank.currentSlot()->isLoaded());
+    EXPECT_EQ(bank.currentSlot()->name(), "a.wav");
+    SetCurrentDirectoryW(previous);
+}
+
+TEST_F(NativeDialogs, OpeningAndClosingTheEditorTenTimesLeavesNoWindowAndNoChange) {
+    openEditor();
+    editor->h.dispatch(vst2::effEditClose);
+    vxtest::pumpMessages();
+    const int before = threadWindows();
+    std::vector<float> values;
+    for (int i = 0; i < 52; ++i) values.push_back(editor->h.plugin->getParameter(i));
+    const bool sync = engine().syncToHost.load();
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(editor->open());
+        editor->idleFor(30);
+        EXPECT_GT(threadWindows(), before);
+        EXPECT_EQ(engine().optionsDialog.resizer, &editor->h.editor());
+        editor->h.dispatch(vst2::effEditClose);
+        vxtest::pumpMessages();
+        EXPECT_EQ(threadWindows(), before) << "round " << round;
+    }
+    for (int i = 0; i < 52; ++i) EXPECT_EQ(editor->h.plugin->getParameter(i), values[std::size_t(i)]) << i;
+    EXPECT_EQ(engine().syncToHost.load(), sync);
+    EXPECT_EQ(engine().optionsDialog.resizer, nullptr);
 }
 
 } // namespace
