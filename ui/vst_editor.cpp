@@ -1,6 +1,7 @@
 #include "ui/vst_editor.h"
 
 #include "engine/engine.h"
+#include "ui/host_keys.h"
 
 #include <algorithm>
 
@@ -145,6 +146,19 @@ void CVstEditor::idle() {
         windows.displayWindows().tick(now, refreshRate());
     }
     paintNow();
+}
+
+bool CVstEditor::onKeyDown(int character, int virtualKey, int modifiers) {
+    if (!native) return false;
+    const int key = vx::editor::viewKey(character, virtualKey);
+    if (key == 0) return false;
+    const bool used = native->root().keyDown(key, vx::editor::viewModifiers(modifiers));
+    paintNow();
+    return used;
+}
+
+bool CVstEditor::onKeyUp(int, int, int) {
+    return false;
 }
 
 void CVstEditor::flushRedraws() {

@@ -33,6 +33,10 @@ public:
     void close() override;
     // [ui] The host's periodic call while the editor is open.
     void idle() override;
+    // [ui] A key the host passes on goes to the focused view and up its
+    // parents; true when one of them used it. No view takes key releases.
+    bool onKeyDown(int character, int virtualKey, int modifiers) override;
+    bool onKeyUp(int character, int virtualKey, int modifiers) override;
     void update() {}
     void postUpdate() { updateFlag = true; }
 

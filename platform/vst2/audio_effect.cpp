@@ -53,6 +53,17 @@ bool AEffEditor::open(void* parent) {
 void AEffEditor::close() {
     systemWindow = nullptr;
 }
+namespace {
+// A key code and the modifier bits as the editor takes them; a value no
+// key has (a NaN, a huge number) becomes none rather than an undefined cast.
+int keyCode(iptr value) {
+    return value >= 0 && value <= 0xffff ? int(value) : 0;
+}
+int modifierBits(float opt) {
+    return opt >= 0.0f && opt <= 255.0f ? int(opt) : 0;
+}
+} // namespace
+
 bool AEffEditor::onKeyDown(int, int, int) {
     return false;
 }
@@ -218,9 +229,9 @@ iptr AudioEffectX::dispatcher(std::int32_t opcode, std::int32_t index, iptr valu
     case effGetVstVersion:
         return getVstVersion();
     case effEditKeyDown:
-        return editor ? (editor->onKeyDown(index, std::int32_t(value), int(opt)) ? 1 : 0) : 0;
+        return editor ? (editor->onKeyDown(index, keyCode(value), modifierBits(opt)) ? 1 : 0) : 0;
     case effEditKeyUp:
-        return editor ? (editor->onKeyUp(index, std::int32_t(value), int(opt)) ? 1 : 0) : 0;
+        return editor ? (editor->onKeyUp(index, keyCode(value), modifierBits(opt)) ? 1 : 0) : 0;
     default:
         return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }
