@@ -151,6 +151,16 @@ void COptionsDialog::cancel() {
     open = false;
 }
 
+void COptionsDialog::editorClosing() {
+    resizer = nullptr;
+    ownerWindow = nullptr;
+    if (!open) return;
+    if (dismiss)
+        dismiss();
+    else
+        open = false; // a dialog drawn in the editor goes with it
+}
+
 bool COptionsDialog::setAsDefault() {
     CStoredOptions o;
     o.preview = preview;

@@ -4,6 +4,7 @@
 #include "ui/roles/listener.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ public:
     // the system's own dialog belongs to (none in a headless frame).
     CDisplayResizer* resizer = nullptr;
     void* ownerWindow = nullptr;
+    // Set by the system's dialog while it runs: ends it as Cancel would.
+    std::function<void()> dismiss;
+    // The editor's window is going: a system dialog still open over it ends
+    // as Cancel (window size changes already made stay), and one drawn in
+    // the editor ends with it.
+    void editorClosing();
 
     // Every index the lists offer, in index order.
     static const std::vector<int>& offeredItems();

@@ -1,6 +1,7 @@
 #include "ui/vst_editor.h"
 
 #include "engine/engine.h"
+#include "platform/sys/modal.h"
 #include "ui/host_keys.h"
 
 #include <algorithm>
@@ -23,7 +24,9 @@ bool CVstEditor::getRect(vst2::ERect** out) {
 }
 
 bool CVstEditor::open(void* parent) {
-    if (native && parent == openedIn) {
+    // The last tree still stands under a modal dialog of its own.
+    if (destroyPending && vx::sys::modalDepth() > 0) return false;
+    if (native && parent == openedIn && !destroyPending) {
         // The host kept its window: show what is there again.
         systemWindow = parent;
         frameWindow.show(true);
@@ -41,7 +44,20 @@ bool CVstEditor::open(void* parent) {
 }
 
 void CVstEditor::close() {
-    destroyTree();
+    destroyTreeWhenSafe();
+}
+
+void CVstEditor::destroyTreeWhenSafe() {
+    if (vx::sys::modalDepth() == 0) {
+        destroyTree();
+        return;
+    }
+    // The dialog was opened by a press in this tree, whose handlers are
+    // still on the stack below it: the dialog is asked to end, and the
+    // windows go at the next idle, opening or destruction.
+    if (engine) engine->optionsDialog.editorClosing();
+    destroyPending = true;
+    systemWindow = nullptr;
 }
 
 void CVstEditor::buildTree() {
@@ -104,10 +120,10 @@ int CVstEditor::currentHeight() const {
 }
 
 void CVstEditor::destroyTree() {
+    destroyPending = false;
     if (engine) {
         engine->redraws.setSink(nullptr);
-        engine->optionsDialog.resizer = nullptr;
-        engine->optionsDialog.ownerWindow = nullptr;
+        engine->optionsDialog.editorClosing();
     }
     windows.destroy();
     if (surface) surface->destroy();
@@ -124,12 +140,19 @@ int CVstEditor::refreshRate() const {
 }
 
 void CVstEditor::idle() {
+    if (destroyPending) {
+        if (vx::sys::modalDepth() > 0) return;
+        destroyTree();
+    }
     const std::uint32_t now = native ? native->nowMs() : 0;
     if (native) {
         // Timers that input starts count from now.
         native->root().setClock(now);
         // False: the host destroyed its window without closing the editor.
-        if (!native->pump()) destroyTree();
+        if (!native->pump()) {
+            destroyTreeWhenSafe();
+            if (destroyPending) return;
+        }
     }
     if (native) native->root().runTimers(now);
     if (updateFlag) {

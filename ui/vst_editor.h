@@ -62,6 +62,9 @@ private:
     void invalidate(CControl& control) override;
     void buildTree();
     void destroyTree();
+    // destroyTree, or, while a modal dialog runs inside one of the tree's
+    // input handlers, the same once it has returned.
+    void destroyTreeWhenSafe();
     void startPanel();
     void buildControls();
     static void buildFromTimer(void* self);
@@ -72,6 +75,7 @@ private:
     std::uint32_t lastFlush = 0;
     bool updateFlag = false;
     void* openedIn = nullptr;
+    bool destroyPending = false;
     std::unique_ptr<vx::gui::CNativeFrame> native;
     vx::gui::CView frameWindow;
     std::unique_ptr<vScrollBkgrnd> surface;

@@ -1,5 +1,7 @@
 #include "platform/sys/file_dialog.h"
 
+#include "platform/sys/modal.h"
+
 #include <deque>
 #include <mutex>
 
@@ -14,6 +16,7 @@ int opened = 0;
 } // namespace
 
 FileDialogResult openFileDialog(const FileDialogRequest& request) {
+    CModalScope modal;
     FileDialogScript script;
     bool scripted = false;
     {

@@ -1,5 +1,7 @@
 #include "platform/sys/message_box.h"
 
+#include "platform/sys/modal.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -13,6 +15,7 @@ std::vector<MessageRecord>& record() {
 } // namespace
 
 int messageBox(const std::string& text, const std::string& caption, unsigned buttons) {
+    CModalScope modal;
     {
         std::lock_guard<std::mutex> lock(recordLock);
         record().push_back({text, caption, buttons});

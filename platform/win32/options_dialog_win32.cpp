@@ -5,6 +5,7 @@
 #include "options/options_dialog.h"
 #include "options/options_template.h"
 #include "platform/sys/message_box.h"
+#include "platform/sys/modal.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -141,6 +142,7 @@ CTemplateWriter buildTemplate(const DialogTemplate& t) {
 
 struct CDialogRun {
     COptionsDialog* model = nullptr;
+    HWND window = nullptr;
     bool dragging = false;
     POINT pressed{};
 };
@@ -314,6 +316,7 @@ INT_PTR CALLBACK dialogProc(HWND d, UINT message, WPARAM wp, LPARAM lp) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(d, DWLP_USER, lp);
         auto* run = reinterpret_cast<CDialogRun*>(lp);
+        run->window = d;
         start(d, *run->model);
         return TRUE;
     }
@@ -323,6 +326,9 @@ INT_PTR CALLBACK dialogProc(HWND d, UINT message, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         command(d, *run, LOWORD(wp), HIWORD(wp));
         return TRUE;
+    case WM_DESTROY:
+        run->window = nullptr;
+        return FALSE;
     case WM_HSCROLL:
         readSliders(d, *run->model);
         return TRUE;
@@ -361,6 +367,7 @@ bool runOptionsDialog(COptionsDialog& dialog) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     const CTemplateWriter t = buildTemplate(optionsTemplate());
+    CModalScope modal;
     CDialogRun run;
     run.model = &dialog;
     const INT_PTR result = DialogBoxIndirectParamW(thisModule(), static_cast<LPCDLGTEMPLATEW>(t.data()),

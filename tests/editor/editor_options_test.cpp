@@ -3,12 +3,20 @@
 #include "editor_harness.h"
 
 #include "engine/engine.h"
+#include "platform/sys/modal.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using vxtest::CEditorHarness;
+
+class CRecordingHost : public CDialogHost {
+public:
+    void showOptions(COptionsDialog&) override {}
+    void showFileDialog(const vx::sys::FileDialogRequest&, FileDialogDone) override {}
+    void showMessage(const std::string&, const std::string&) override {}
+};
 
 TEST(EditorOptions, TheEditorIsTheDialogsWindowOnlyWhileOpen) {
     CEditorHarness h;
@@ -56,6 +64,45 @@ TEST(EditorOptions, SizeFieldsAskTheHostAndResizeTheSurfaceAndFrame) {
     d.begin();
     EXPECT_EQ(d.widthText, "200");
     EXPECT_EQ(d.heightText, "546");
+}
+
+TEST(EditorOptions, ClosedUnderAModalDialogTheTreeGoesOnceTheDialogHasReturned) {
+    CEditorHarness h;
+    h.openPanel();
+    COptionsDialog& d = h.engine().optionsDialog;
+    int dismissed = 0;
+    {
+        // A press in the tree opened a system dialog; its handlers wait below it.
+        vx::sys::CModalScope modal;
+        notify(&d, COptionsDialog::kOpen, 1.0f); // nothing to show here: not open
+        d.begin();
+        d.dismiss = [&] {
+            ++dismissed;
+            d.cancel();
+        };
+        // Stand in for a dialog that is up.
+        CRecordingHost host;
+        h.engine().dialogHost = &host;
+        notify(&d, COptionsDialog::kOpen, 1.0f);
+        h.engine().dialogHost = nullptr;
+        ASSERT_TRUE(d.isOpen());
+        h.close();
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_FALSE(d.isOpen());
+        EXPECT_EQ(d.resizer, nullptr);
+        EXPECT_NE(h.editor().nativeFrame(), nullptr) << "the windows wait for the dialog to return";
+        EXPECT_TRUE(h.engine().controls.optionsButton.windowOpen());
+        EXPECT_FALSE(h.open()) << "no second tree while the first still stands";
+        h.idle(20);
+        EXPECT_NE(h.editor().nativeFrame(), nullptr);
+    }
+    d.dismiss = nullptr;
+    h.idle(20);
+    EXPECT_EQ(h.editor().nativeFrame(), nullptr);
+    EXPECT_FALSE(h.engine().controls.optionsButton.windowOpen());
+    h.openPanel();
+    EXPECT_NE(h.editor().nativeFrame(), nullptr);
+    EXPECT_EQ(d.resizer, &h.editor());
 }
 
 } // namespace

@@ -329,6 +329,33 @@ TEST_F(OptionsFixture, TheOptionsKeyOpensTheDialogOnceWhileItIsOpen) {
     engine->dialogHost = nullptr;
 }
 
+TEST_F(OptionsFixture, TheEditorClosingEndsASystemDialogStillOpen) {
+    CRecordingDialogHost host;
+    engine->dialogHost = &host;
+    CFakeResizer window;
+    COptionsDialog& d = dialog();
+    int dismissed = 0;
+    d.dismiss = [&] {
+        ++dismissed;
+        d.cancel();
+    };
+    d.editorClosing();
+    EXPECT_EQ(dismissed, 0) << "nothing is open";
+    d.resizer = &window;
+    notify(&d, COptionsDialog::kOpen, 1.0f);
+    ASSERT_TRUE(d.isOpen());
+    d.syncToHost = false;
+    d.editorClosing();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(d.isOpen());
+    EXPECT_EQ(d.resizer, nullptr);
+    EXPECT_TRUE(engine->syncToHost.load());
+    d.setWidthText("300");
+    EXPECT_TRUE(window.requests.empty()) << "the editor's window is gone";
+    d.dismiss = nullptr;
+    engine->dialogHost = nullptr;
+}
+
 #ifndef _WIN32
 TEST_F(OptionsFixture, WithoutADialogHostNothingOpensHere) {
     EXPECT_FALSE(vx::sys::runOptionsDialog(dialog()));

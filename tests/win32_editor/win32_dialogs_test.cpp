@@ -257,6 +257,40 @@ TEST_F(NativeDialogs, HelpAsksForTheManualAndTheDialogStaysOpen) {
     vx::sys::setDocumentCapture(false);
 }
 
+// The host's window closes the editor when told to by a posted WM_APP, as
+// a host could from its own message handling while the dialog is up.
+std::function<void()> onHostApp;
+WNDPROC hostDefault = nullptr;
+
+LRESULT CALLBACK closingHostProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_APP && onHostApp) {
+        onHostApp();
+        return 0;
+    }
+    return CallWindowProcW(hostDefault, w, message, wp, lp);
+}
+
+TEST_F(NativeDialogs, ClosingTheEditorUnderTheDialogEndsItAsCancel) {
+    openEditor();
+    hostDefault = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&closingHostProc)));
+    onHostApp = [this] { editor->h.dispatch(vst2::effEditClose); };
+    HWND seen = nullptr;
+    ASSERT_TRUE(options([&](HWND d) {
+        seen = d;
+        click(d, kIdSyncToHost);
+        PostMessageW(host.window, WM_APP, 0, 0);
+        for (int i = 0; i < 200 && IsWindow(d); ++i) Sleep(10);
+    }));
+    onHostApp = nullptr;
+    SetWindowLongPtrW(host.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostDefault));
+    EXPECT_FALSE(IsWindow(seen));
+    EXPECT_FALSE(engine().optionsDialog.isOpen());
+    EXPECT_EQ(engine().optionsDialog.resizer, nullptr);
+    EXPECT_EQ(editor->h.editor().nativeFrame(), nullptr);
+    EXPECT_TRUE(engine().syncToHost.load()) << "nothing is applied";
+}
+
 BOOL CALLBACK countChild(HWND, LPARAM p) {
     ++*reinterpret_cast<int*>(p);
     return TRUE;
