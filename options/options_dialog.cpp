@@ -8,20 +8,21 @@
 #include "platform/sys/shell_open.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lower(x) < lower(y); });
+}
+
+// Names as a list box sorts them, near enough; equal names by index.
 bool byName(const COptionsDialog::Item& a, const COptionsDialog::Item& b) {
-    const auto lower = [](unsigned char c) { return std::tolower(c); };
-    const bool less = std::lexicographical_compare(
-        a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [&](char x, char y) {
-            return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
-        });
-    const bool greater = std::lexicographical_compare(
-        b.name.begin(), b.name.end(), a.name.begin(), a.name.end(), [&](char x, char y) {
-            return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
-        });
-    if (less != greater) return less;
+    if (lessIgnoringCase(a.name, b.name)) return true;
+    if (lessIgnoringCase(b.name, a.name)) return false;
     return a.data < b.data;
 }
 } // namespace

@@ -147,6 +147,8 @@ TEST_F(NativeDialogs, TheOptionsKeyOpensTheDialogAndOkAppliesWhatCancelDoesNot) 
     EXPECT_EQ(engine().playbackMode.load(), 1);
     EXPECT_FALSE(engine().optionsDialog.isOpen());
     EXPECT_TRUE(engine().controls.playButton.isHidden());
+    ASSERT_NE(editor->h.editor().panelWindows().viewOf(engine().controls.playButton), nullptr);
+    EXPECT_FALSE(editor->h.editor().panelWindows().viewOf(engine().controls.playButton)->visible());
 
     ASSERT_TRUE(options([&](HWND d) {
         EXPECT_TRUE(ticked(d, kIdSyncToHost)) << "the next start shows the instance again";
@@ -159,6 +161,12 @@ TEST_F(NativeDialogs, TheOptionsKeyOpensTheDialogAndOkAppliesWhatCancelDoesNot) 
     EXPECT_FALSE(engine().controls.playButton.isHidden());
     EXPECT_FALSE(engine().controls.stopButton.isHidden());
     EXPECT_TRUE(engine().controls.syncOffsetDisplay.isHidden());
+    // And the panel shows them at its next repaint.
+    editor->idleFor(200);
+    const CPanelWindows& windows = editor->h.editor().panelWindows();
+    ASSERT_NE(windows.viewOf(engine().controls.playButton), nullptr);
+    EXPECT_TRUE(windows.viewOf(engine().controls.playButton)->visible());
+    EXPECT_TRUE(windows.viewOf(engine().controls.stopButton)->visible());
     EXPECT_FALSE(fs::exists(settings)) << "OK writes no settings file";
 }
 
