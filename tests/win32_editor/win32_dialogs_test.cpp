@@ -393,9 +393,15 @@ bool selectFirstFile(HWND dialog) {
 TEST_F(NativeDialogs, TheLoopDialogPreviewsTheSelectionAndReturnsToTheSlotWhenClosed) {
     wavtest::TempDir loops;
     loops.write("a.wav", wavtest::wav(wavtest::Format{}, wavtest::constant16(4000, 3000)));
-    wchar_t previous[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, previous);
-    SetCurrentDirectoryW(loops.dir().wstring().c_str());
+    // The dialog lists the current folder; it is put back whatever happens.
+    struct CFolderGuard {
+        wchar_t previous[MAX_PATH] = {};
+        explicit CFolderGuard(const fs::path& p) {
+            GetCurrentDirectoryW(MAX_PATH, previous);
+            SetCurrentDirectoryW(p.wstring().c_str());
+        }
+        ~CFolderGuard() { SetCurrentDirectoryW(previous); }
+    } folder(loops.dir());
     openEditor();
     CSlotBank& bank = engine().loops.bank;
     ASSERT_TRUE(engine().previewBeforeLoading);
@@ -431,7 +437,6 @@ TEST_F(NativeDialogs, TheLoopDialogPreviewsTheSelectionAndReturnsToTheSlotWhenCl
     EXPECT_FALSE(bank.previewActive());
     EXPECT_TRUE(bank.currentSlot()->isLoaded());
     EXPECT_EQ(bank.currentSlot()->name(), "a.wav");
-    SetCurrentDirectoryW(previous);
 }
 
 TEST_F(NativeDialogs, OpeningAndClosingTheEditorTenTimesLeavesNoWindowAndNoChange) {
