@@ -37,6 +37,16 @@ struct CCommandLine {
     bool splash = false;
     // Seconds of audio processed with the transport playing before the picture.
     double playSeconds = 0.0;
+    // --click X,Y and --key KEY, in the order given, after the run-in: a
+    // left click at a panel point, or one key (a character, or tab, enter,
+    // escape, backspace, up, down, left, right, home, end, pageup, pagedown).
+    struct Input {
+        bool click = true;
+        int x = 0;
+        int y = 0;
+        int key = 0;
+    };
+    std::vector<Input> inputs;
 
     // compare
     std::string compareA;

@@ -1,6 +1,7 @@
 #include "ui/vst_editor.h"
 
 #include "engine/engine.h"
+#include "platform/gui/headless_frame.h"
 
 #include <algorithm>
 
@@ -36,11 +37,39 @@ bool CVstEditor::open(void* parent) {
     systemWindow = parent;
     openedIn = parent;
     buildTree();
+    installDialogs(parent);
     return true;
 }
 
 void CVstEditor::close() {
     destroyTree();
+}
+
+void CVstEditor::installDialogs(void* parent) {
+#ifdef _WIN32
+    // A real window of the system shows the system's own modal dialogs.
+    if (!vx::gui::CHeadlessFrame::isHeadlessParent(parent)) return;
+#else
+    (void)parent;
+#endif
+    dialogs = std::make_unique<CDialogLayer>(frameWindow);
+    if (engine) engine->dialogHost = dialogs.get();
+}
+
+void CVstEditor::removeDialogs() {
+    if (!dialogs) return;
+    // Open dialogs end as cancelled while everything they report to exists.
+    dialogs->closeAll();
+    if (engine && engine->dialogHost == dialogs.get()) engine->dialogHost = nullptr;
+    dialogs.reset();
+}
+
+void CVstEditor::resizeTo(int w, int h) {
+    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(effect)) host->sizeWindow(w, h);
+    native->resize(w, h);
+    surface->move({0, 0, w, h});
+    frameWindow.move({0, 0, w, h});
+    if (dialogs) dialogs->frameResized();
 }
 
 void CVstEditor::buildTree() {
@@ -79,15 +108,11 @@ void CVstEditor::buildFromTimer(void* self) {
     editor->buildControls();
     pastSplash.store(true, std::memory_order_release);
     if (!editor->engine) return;
-    const int w = editor->engine->displayWidth;
-    const int h = editor->engine->displayHeight;
-    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(editor->effect)) host->sizeWindow(w, h);
-    editor->native->resize(w, h);
-    editor->surface->move({0, 0, w, h});
-    editor->frameWindow.move({0, 0, w, h});
+    editor->resizeTo(editor->engine->displayWidth, editor->engine->displayHeight);
 }
 
 void CVstEditor::destroyTree() {
+    removeDialogs();
     if (engine) engine->redraws.setSink(nullptr);
     windows.destroy();
     if (surface) surface->destroy();
@@ -112,6 +137,7 @@ void CVstEditor::idle() {
         if (!native->pump()) destroyTree();
     }
     if (native) native->root().runTimers(now);
+    if (dialogs) dialogs->collect();
     if (updateFlag) {
         updateFlag = false;
         update();
