@@ -12,6 +12,7 @@
 #include "engine/module_id.h"
 #include "engine/random.h"
 #include "modules/sequencer.h"
+#include "options/options_dialog.h"
 #include "patterns/pattern_store.h"
 #include "ui/control_owner.h"
 #include "ui/dialog_host.h"
@@ -140,6 +141,8 @@ public:
     std::int32_t displayHeight = 546;
     // [ui] Set by the editor while it draws this instance's dialogs itself.
     CDialogHost* dialogHost = nullptr;
+    // The options key opens it; it lives as long as the engine.
+    COptionsDialog optionsDialog{*this};
 
     // The panel controls' own values, read by the chain every block. A
     // direct store changes the value only; set() on the control also

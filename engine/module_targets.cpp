@@ -43,6 +43,7 @@ CListener* CEngine::moduleListener(ModuleId id) {
     case ModuleId::kBeatLampDriver:
         return &loops.beatLamps;
     case ModuleId::kOptionsDialog:
+        return &optionsDialog;
     case ModuleId::kNone:
         break;
     }

@@ -71,11 +71,14 @@ TEST_F(Wired, RefreshAllResendsValuesWithoutReportingAndRestoresTheFlag) {
     EXPECT_FLOAT_EQ(engine.controls.envRangeDisplay.lastValue(), 30.0f);
 }
 
-TEST_F(Wired, ControlsOfModulesThatDoNotExistYetAreLinkedToNothing) {
-    EXPECT_EQ(engine.moduleListener(ModuleId::kOptionsDialog), nullptr);
-    EXPECT_EQ(engine.controls.optionsButton.link().target, nullptr);
+TEST_F(Wired, TheOptionsKeyAndTheLoadButtonReachTheirObjects) {
+    EXPECT_EQ(engine.moduleListener(ModuleId::kOptionsDialog), &engine.optionsDialog);
+    EXPECT_EQ(engine.controls.optionsButton.link().target, &engine.optionsDialog);
+    EXPECT_EQ(engine.controls.optionsButton.link().input, COptionsDialog::kOpen);
+    // Without a dialog host or a system dialog the press opens nothing.
     engine.controls.optionsButton.leftButtonDown();
     engine.controls.optionsButton.leftButtonUp(true);
+    EXPECT_FALSE(engine.optionsDialog.isOpen());
     EXPECT_EQ(engine.moduleListener(ModuleId::kSlotBank), &engine.loops.bank);
     EXPECT_EQ(engine.controls.loadButton.link().target, &engine.loops.bank);
     EXPECT_EQ(engine.controls.loadButton.link().input, CSlotBank::kLoad);
