@@ -80,8 +80,10 @@ public:
     // The folder help() opens the manual from.
     static std::string helpFolder();
 
-    // Set by the editor while it is open.
+    // Set by the editor while it is open: its window, and the system window
+    // the system's own dialog belongs to (none in a headless frame).
     CDisplayResizer* resizer = nullptr;
+    void* ownerWindow = nullptr;
 
     // Every index the lists offer, in index order.
     static const std::vector<int>& offeredItems();

@@ -64,14 +64,6 @@ void CVstEditor::removeDialogs() {
     dialogs.reset();
 }
 
-void CVstEditor::resizeTo(int w, int h) {
-    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(effect)) host->sizeWindow(w, h);
-    native->resize(w, h);
-    surface->move({0, 0, w, h});
-    frameWindow.move({0, 0, w, h});
-    if (dialogs) dialogs->frameResized();
-}
-
 void CVstEditor::buildTree() {
     const vx::gui::CRect whole{0, 0, kPanelWidth, kPanelHeight};
     frameWindow.create(nullptr, whole);
@@ -80,7 +72,11 @@ void CVstEditor::buildTree() {
     surface->create(&frameWindow, whole);
     surface->initialUpdate();
     uiThread = std::this_thread::get_id();
-    if (engine) engine->redraws.setSink(this);
+    if (engine) {
+        engine->redraws.setSink(this);
+        engine->optionsDialog.resizer = this;
+        engine->optionsDialog.ownerWindow = native->systemHandle();
+    }
     lastFlush = native->nowMs();
     native->root().setClock(lastFlush);
     startPanel();
@@ -108,12 +104,33 @@ void CVstEditor::buildFromTimer(void* self) {
     editor->buildControls();
     pastSplash.store(true, std::memory_order_release);
     if (!editor->engine) return;
-    editor->resizeTo(editor->engine->displayWidth, editor->engine->displayHeight);
+    editor->resize(editor->engine->displayWidth, editor->engine->displayHeight);
+}
+
+void CVstEditor::resize(int width, int height) {
+    if (auto* host = dynamic_cast<vst2::AudioEffectX*>(effect)) host->sizeWindow(width, height);
+    if (!native || !surface) return;
+    native->resize(width, height);
+    surface->move({0, 0, width, height});
+    frameWindow.move({0, 0, width, height});
+    if (dialogs) dialogs->frameResized();
+}
+
+int CVstEditor::currentWidth() const {
+    return surface ? surface->rect().width() : kPanelWidth;
+}
+
+int CVstEditor::currentHeight() const {
+    return surface ? surface->rect().height() : kPanelHeight;
 }
 
 void CVstEditor::destroyTree() {
     removeDialogs();
-    if (engine) engine->redraws.setSink(nullptr);
+    if (engine) {
+        engine->redraws.setSink(nullptr);
+        engine->optionsDialog.resizer = nullptr;
+        engine->optionsDialog.ownerWindow = nullptr;
+    }
     windows.destroy();
     if (surface) surface->destroy();
     surface.reset();

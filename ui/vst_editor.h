@@ -4,6 +4,7 @@
 #include "platform/gui/view.h"
 #include "platform/vst2/audio_effect.h"
 #include "ui/dialogs/dialog_layer.h"
+#include "ui/display_resizer.h"
 #include "ui/redraw_queue.h"
 #include "ui/views/panel_windows.h"
 #include "ui/views/scroll_bkgrnd.h"
@@ -17,7 +18,7 @@ class CEngine;
 
 // The editor's host side: the panel size, the window tree inside the host's
 // window, and the idle call that animates and repaints it.
-class CVstEditor : public vst2::AEffEditor, private CRedrawSink {
+class CVstEditor : public vst2::AEffEditor, public CDisplayResizer, private CRedrawSink {
 public:
     static constexpr int kPanelWidth = vScrollBkgrnd::kPanelWidth;
     static constexpr int kPanelHeight = vScrollBkgrnd::kPanelHeight;
@@ -35,6 +36,13 @@ public:
     void idle() override;
     void update() {}
     void postUpdate() { updateFlag = true; }
+
+    // [ui] CDisplayResizer: asks the host for the size, then sizes the
+    // surface and the frame window to it at (0, 0).
+    void resize(int width, int height) override;
+    // [ui] The surface's size (the panel's while no window is open).
+    int currentWidth() const override;
+    int currentHeight() const override;
 
     // [any] Whether some editor of this process got past the splash.
     static bool processPastSplash() { return pastSplash.load(std::memory_order_acquire); }
@@ -58,7 +66,6 @@ private:
     void buildControls();
     static void buildFromTimer(void* self);
     void flushRedraws();
-    void resizeTo(int width, int height);
     void installDialogs(void* parent);
     void removeDialogs();
     int refreshRate() const;

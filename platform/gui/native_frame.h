@@ -24,6 +24,9 @@ public:
     virtual std::uint32_t nowMs() = 0;
     // The frame's size follows the host window (sizeWindow, a user's drag).
     virtual void resize(int width, int height) { tree.resize(width, height); }
+    // The system's own window of the frame (an HWND), which the system's
+    // dialogs take as their owner; nullptr where there is none.
+    virtual void* systemHandle() { return nullptr; }
 
 protected:
     CNativeFrame(int width, int height) : tree(width, height) {}

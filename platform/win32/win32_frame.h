@@ -26,6 +26,7 @@ public:
     bool pump() override { return hwnd != nullptr; }
     std::uint32_t nowMs() override;
     void resize(int width, int height) override;
+    void* systemHandle() override { return hwnd; }
 
     HWND window() const { return hwnd; }
 
