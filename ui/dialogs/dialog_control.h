@@ -24,6 +24,8 @@ public:
     // Acts as a click would (push buttons, check boxes, radios).
     virtual void press() {}
 
+    // Every control paints all of itself, so repaints need no erasing.
+    bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
     void onSetFocus() override { invalidate(false); }
     void onKillFocus() override { invalidate(false); }
 

@@ -1,8 +1,10 @@
 #include "ui/dialogs/dialog_layer.h"
 
+#include "options/options_dialog.h"
 #include "platform/gui/window_root.h"
 #include "ui/dialogs/loop_browser.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/options_window.h"
 
 #include <algorithm>
 
@@ -14,7 +16,17 @@ CDialogLayer::~CDialogLayer() {
     closeAll();
 }
 
-void CDialogLayer::showOptions(COptionsDialog&) {}
+void CDialogLayer::showOptions(COptionsDialog& dialog) {
+    const bool already = std::any_of(shown.begin(), shown.end(), [](const Shown& s) {
+        return dynamic_cast<COptionsWindow*>(s.dialog.get()) != nullptr;
+    });
+    if (already) return;
+    if (closing || !frame.exists()) {
+        dialog.ended();
+        return;
+    }
+    show(std::make_unique<COptionsWindow>(dialog));
+}
 
 void CDialogLayer::showFileDialog(const vx::sys::FileDialogRequest& request, FileDialogDone done) {
     // One browser at a time, and none while the editor closes.
@@ -111,8 +123,8 @@ void CDialogLayer::closeAll() {
     closing = true;
     while (!shown.empty()) {
         CDialogWindow* d = shown.back().dialog.get();
-        d->cancel();
-        // A dialog that does not end on cancel is taken away all the same.
+        d->abandon();
+        // A dialog that does not end on it is taken away all the same.
         if (!shown.empty() && shown.back().dialog.get() == d) d->dismiss();
     }
     collect();

@@ -76,6 +76,8 @@ void CDialogWindow::dismiss() {
 
 void CDialogWindow::onPaint(vx::gui::CDrawContext& dc) {
     const CRect r = clientRect();
+    // Everything, erased or not: a repaint without erasing must not leave the panel showing.
+    dc.fill(r, kFace);
     outline(dc, r, kFrame);
     const CRect bar{r.left + kEdge, r.top + kEdge, r.right - kEdge, r.top + kTop};
     dc.fill(bar, kTitle);

@@ -58,11 +58,15 @@ public:
     // next idle, so a handler of its own may call this).
     void dismiss();
     bool dismissed() const { return gone; }
-    // Escape, the close box, or the editor closing: the dialog ends as if
-    // cancelled, its callbacks run once.
+    // Escape or the close box: the dialog ends as cancelled, its callbacks
+    // run once.
     virtual void cancel() { dismiss(); }
+    // The editor closes with the dialog shown: it ends as cancelled unless
+    // it knows better.
+    virtual void abandon() { cancel(); }
 
     void onPaint(vx::gui::CDrawContext& dc) override;
+    bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
     void onLeftDown(vx::gui::CPoint p, unsigned flags) override;
     void onLeftDoubleClick(vx::gui::CPoint p, unsigned flags) override { onLeftDown(p, flags); }
     void onLeftUp(vx::gui::CPoint p, unsigned flags) override;

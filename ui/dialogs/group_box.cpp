@@ -9,6 +9,7 @@ using vx::gui::CRect;
 
 void CGroupBox::onPaint(vx::gui::CDrawContext& dc) {
     const CRect r = clientRect();
+    dc.fill(r, kFace);
     const int lineY = r.top + kLineHeight / 2;
     const CRect frame{r.left, lineY, r.right, r.bottom};
     outline(dc, frame, kGroupLine);

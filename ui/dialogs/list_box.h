@@ -32,6 +32,8 @@ public:
     int selection() const { return selected; }
     void setSelection(int row);
     int topRow() const { return top; }
+    // Scrolls so that row is at the top as far as the items allow.
+    void setTopRow(int row) { scrollTo(row); }
     int visibleRows() const;
     bool hasBar() const { return count() > visibleRows(); }
 

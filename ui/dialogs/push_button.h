@@ -18,7 +18,6 @@ public:
     void press() override;
 
     void onPaint(vx::gui::CDrawContext& dc) override;
-    bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
     void onLeftDown(vx::gui::CPoint p, unsigned flags) override;
     void onLeftDoubleClick(vx::gui::CPoint p, unsigned flags) override { onLeftDown(p, flags); }
     void onMouseMove(vx::gui::CPoint p, unsigned flags) override;

@@ -48,6 +48,7 @@ void CSlider::userMove(int p) {
 
 void CSlider::onPaint(vx::gui::CDrawContext& dc) {
     const CRect r = clientRect();
+    dc.fill(r, kFace);
     const int cy = r.top + r.height() / 2;
     const CRect track{r.left + kThumbWidth / 2, cy - 2, r.right - kThumbWidth / 2, cy + 2};
     dc.fill(track, kWell);

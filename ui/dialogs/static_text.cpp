@@ -47,6 +47,7 @@ std::vector<std::string> CStaticText::lines(const std::string& text, int width) 
 
 void CStaticText::onPaint(vx::gui::CDrawContext& dc) {
     const CRect r = clientRect();
+    dc.fill(r, kFace);
     const CColour c = enabled() ? kText : kTextDisabled;
     if (!wrap) {
         // Template statics hang from their top like the system's do.

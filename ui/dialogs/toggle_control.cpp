@@ -22,6 +22,7 @@ void CToggleControl::press() {
 
 void CToggleControl::onPaint(vx::gui::CDrawContext& dc) {
     const CRect r = clientRect();
+    dc.fill(r, kFace);
     const int top = r.top + (r.height() - kMarkSize) / 2;
     const CRect square = CRect::sized(r.left, top, kMarkSize, kMarkSize);
     paintMark(dc, square);
