@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -198,6 +199,17 @@ TEST_F(LoopBrowserTest, ClosingTheEditorCancelsTheBrowser) {
     EXPECT_FALSE(bank().slot(0).isLoaded());
     h.openPanel();
     EXPECT_NE(h.engine().dialogHost, nullptr);
+}
+
+TEST_F(LoopBrowserTest, AMessageAskedForOnAnotherThreadAppearsAtTheNextIdle) {
+    std::thread([this] { layer().showMessage("From elsewhere.", "Vornix"); }).join();
+    EXPECT_EQ(layer().shownCount(), 0) << "the window tree is touched on its own thread only";
+    h.idle(20);
+    auto* box = dynamic_cast<CMessageDialog*>(layer().top());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->message(), "From elsewhere.");
+    h.click(box->frameOrigin().x + box->rect().width() / 2, box->frameOrigin().y + box->rect().height() - 20);
+    EXPECT_EQ(layer().shownCount(), 0) << "a click on OK closes it";
 }
 
 TEST(FolderContents, AFolderThatCannotBeReadListsNothing) {

@@ -10,7 +10,7 @@
 
 using vx::gui::CRect;
 
-CDialogLayer::CDialogLayer(vx::gui::CView& over) : frame(over) {}
+CDialogLayer::CDialogLayer(vx::gui::CView& over) : frame(over), uiThread(std::this_thread::get_id()) {}
 
 CDialogLayer::~CDialogLayer() {
     closeAll();
@@ -41,6 +41,11 @@ void CDialogLayer::showFileDialog(const vx::sys::FileDialogRequest& request, Fil
 }
 
 void CDialogLayer::showMessage(const std::string& text, const std::string& caption) {
+    if (std::this_thread::get_id() != uiThread) {
+        std::lock_guard<std::mutex> lock(waitingLock);
+        waitingMessages.emplace_back(text, caption);
+        return;
+    }
     if (closing || !frame.exists()) return;
     show(std::make_unique<CMessageDialog>(text, caption));
 }
@@ -133,4 +138,10 @@ void CDialogLayer::closeAll() {
 
 void CDialogLayer::collect() {
     closed.clear();
+    std::vector<std::pair<std::string, std::string>> messages;
+    {
+        std::lock_guard<std::mutex> lock(waitingLock);
+        messages.swap(waitingMessages);
+    }
+    for (const auto& [text, caption] : messages) showMessage(text, caption);
 }

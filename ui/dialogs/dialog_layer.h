@@ -6,7 +6,10 @@
 #include "ui/dialogs/modal_layer.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // The editor's own dialogs, drawn inside it above the panel: message boxes,
@@ -14,7 +17,9 @@
 // layer of its own over everything before it, centred in the visible
 // frame; the newest takes the input. A closed dialog is kept until the
 // next idle, since it usually closes from one of its own handlers. Every
-// call is [ui].
+// call is [ui], except showMessage [any]: a host may save or restore the
+// state (whose failures are reported) on another thread, and such a box
+// waits for the next idle.
 class CDialogLayer : public CDialogHost {
 public:
     // The window the layers cover (the editor's frame window); it must
@@ -39,7 +44,8 @@ public:
     void closeAll();
     // The frame changed size: the layers follow, the dialogs stay inside.
     void frameResized();
-    // Frees the dialogs closed since the last call.
+    // Frees the dialogs closed since the last call and shows the message
+    // boxes asked for on other threads.
     void collect();
 
     // Called by CDialogWindow.
@@ -60,4 +66,7 @@ private:
     std::vector<Shown> shown;
     std::vector<Shown> closed;
     bool closing = false;
+    std::thread::id uiThread;
+    std::mutex waitingLock;
+    std::vector<std::pair<std::string, std::string>> waitingMessages;
 };
