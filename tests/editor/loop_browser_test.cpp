@@ -141,11 +141,7 @@ TEST_F(LoopBrowserTest, FoldersOpenWithEnterAndBackspaceGoesUp) {
 TEST_F(LoopBrowserTest, DoubleClickChoosesAFile) {
     openBrowser();
     selectEntry("beat.wav");
-    CLoopBrowser* b = browser();
-    // Under the selected row: the list box is the control holding it.
-    const vx::gui::CRect r = b->rect();
-    const vx::gui::CPoint o = b->frameOrigin();
-    (void)r;
+    const vx::gui::CPoint o = browser()->frameOrigin();
     // beat.wav is the third row of the list (after ".." and "Drums").
     const int x = o.x + 12 + 60, y = o.y + CDialogWindow::kTop + 12 + 22 + 10 + 1 + 2 * 14 + 7;
     h.event(vx::gui::kVxLeftDown, x, y);

@@ -16,7 +16,7 @@ void CDialogControl::setEnabled(bool on) {
     if (on == isEnabled) return;
     isEnabled = on;
     if (!on && hasCapture()) releaseCapture();
-    // The dialog moves the keyboard on (see CDialogWindow::controlDisabled).
+    // The keyboard goes to the dialog, which still takes Tab, Enter and Escape.
     if (!on && hasFocus() && parent()) parent()->setFocus();
     invalidate(true);
 }

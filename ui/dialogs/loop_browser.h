@@ -21,7 +21,7 @@ class CPushButton;
 class CLoopBrowser : public CDialogWindow {
 public:
     static constexpr int kBodyWidth = 440;
-    static constexpr int kBodyHeight = 350;
+    static constexpr int kBodyHeight = 330;
 
     CLoopBrowser(vx::sys::FileDialogRequest request, CDialogHost::FileDialogDone done);
     ~CLoopBrowser() override;
