@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
     "                         [--play-seconds S] [--click X,Y] [--key KEY]\n"
     "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
+    "                   [--click X,Y] [--picture FILE.png]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
     "  vornix-host compare A.png B.png [--tolerance X]   X: largest channel difference, of full scale\n"
     "render options:\n"
@@ -44,7 +45,10 @@ constexpr const char* kUsage =
     "                           left, right, home, end, pageup, pagedown; repeatable, in order with --click\n"
     "edit options:\n"
     "  --state, --loop, --tempo, --transport   as for render\n"
-    "  --seconds S              close the window after S seconds (otherwise when you close it)\n";
+    "  --seconds S              close the window after S seconds (otherwise when you close it)\n"
+    "  --click X,Y              a left click at that point of the window once the editor is past its\n"
+    "                           splash (2.5 s), then 0.5 s for each further click; repeatable\n"
+    "  --picture FILE.png       what the window shows, written just before it closes\n";
 
 std::string shortNumber(double v) {
     char text[32];
@@ -211,6 +215,10 @@ void parseEdit(CCommandLine& c, CArgs& a) {
             c.seconds = number(option, a.value(option), 0.0, 86400.0);
         } else if (option == "--transport") {
             c.transport = transportMode(a.value(option));
+        } else if (option == "--click") {
+            c.inputs.push_back(clickAt(a.value(option)));
+        } else if (option == "--picture") {
+            c.pictureFile = a.value(option);
         } else {
             throw CUsageError("unknown edit option '" + option + "'");
         }

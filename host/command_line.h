@@ -48,6 +48,10 @@ struct CCommandLine {
     };
     std::vector<Input> inputs;
 
+    // edit: clicks (--click, once the editor is past its splash) and a
+    // picture of the window written before it closes (--picture).
+    std::string pictureFile;
+
     // compare
     std::string compareA;
     std::string compareB;
