@@ -8,8 +8,10 @@
 #include "platform/gui/png_file.h"
 #include "platform/sys/message_box.h"
 #include "tests/samples/wav_builder.h"
+#include "ui/dialogs/dialog_style.h"
 #include "ui/dialogs/loop_browser.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/static_text.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,22 @@ TEST_F(LoopBrowserTest, AMessageAskedForOnAnotherThreadAppearsAtTheNextIdle) {
     EXPECT_EQ(box->message(), "From elsewhere.");
     h.click(box->frameOrigin().x + box->rect().width() / 2, box->frameOrigin().y + box->rect().height() - 20);
     EXPECT_EQ(layer().shownCount(), 0) << "a click on OK closes it";
+}
+
+TEST(MessageText, WrapsAtSpacesAndBreaksWordsLongerThanALine) {
+    const std::string path = "/" + std::string(120, 'a') + "/b.wav";
+    const auto lines = CStaticText::lines("Failed to open the wav file " + path + ".", 200);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (const std::string& l : lines) {
+        EXPECT_LE(dialog_style::textWidth(l), 200) << l;
+        joined += l;
+    }
+    EXPECT_NE(joined.find("b.wav."), std::string::npos) << "nothing is cut off";
+    EXPECT_EQ(CStaticText::lines("loaded.  Check", 1000), std::vector<std::string>{"loaded.  Check"})
+        << "spaces are kept where the text fits";
+    EXPECT_EQ(CStaticText::lines("a\nb", 1000), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(CStaticText::lines("", 10), std::vector<std::string>{""});
 }
 
 TEST(FolderContents, AFolderThatCannotBeReadListsNothing) {

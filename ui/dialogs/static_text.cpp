@@ -29,13 +29,22 @@ std::vector<std::string> CStaticText::lines(const std::string& text, int width) 
             const std::size_t next =
                 space == std::string::npos ? para.size() : para.find_first_not_of(' ', space);
             const std::size_t end = next == std::string::npos ? para.size() : next;
-            const std::string word = para.substr(i, end - i);
+            std::string word = para.substr(i, end - i);
             if (!line.empty() && textWidth(withoutTrailingSpaces(line + word)) > width) {
                 out.push_back(withoutTrailingSpaces(line));
-                line = word;
-            } else {
-                line += word;
+                line.clear();
             }
+            // A word wider than a line (a long path) is broken where it must.
+            while (line.empty() && textWidth(withoutTrailingSpaces(word)) > width) {
+                std::size_t cut = word.size();
+                while (cut > 1 && textWidth(word.substr(0, cut)) > width) {
+                    --cut;
+                    while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+                }
+                out.push_back(word.substr(0, cut));
+                word.erase(0, cut);
+            }
+            line += word;
             i = end;
         }
         out.push_back(withoutTrailingSpaces(line));
