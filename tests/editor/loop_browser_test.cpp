@@ -104,7 +104,8 @@ TEST_F(LoopBrowserTest, PreviewsEachFileSelectedAndEnterLoadsItIntoTheCurrentSlo
     EXPECT_FALSE(bank().previewActive()) << "a folder previews nothing";
     key(vx::gui::kKeyDown);
     EXPECT_TRUE(bank().previewActive());
-    EXPECT_EQ(bank().sequencerLoop(), &bank().previewSlot()) << "the engine plays the preview";
+    EXPECT_EQ(bank().sequencerLoop(), &bank().previewSlot()) << "the sequencer follows the preview";
+    EXPECT_EQ(h.engine().currentLoop(bank().previewActive()), &bank().previewSlot()) << "the engine plays it";
     EXPECT_EQ(bank().previewSlot().path(), CFolderContents::join(CFolderContents::normal(loops), "beat.wav"));
     key(vx::gui::kKeyReturn);
     EXPECT_EQ(layer().shownCount(), 0);
@@ -112,6 +113,7 @@ TEST_F(LoopBrowserTest, PreviewsEachFileSelectedAndEnterLoadsItIntoTheCurrentSlo
     EXPECT_TRUE(bank().slot(0).isLoaded());
     EXPECT_EQ(bank().slot(0).name(), "beat.wav");
     EXPECT_EQ(bank().sequencerLoop(), &bank().slot(0));
+    EXPECT_EQ(h.engine().currentLoop(bank().previewActive()), &bank().slot(0));
     EXPECT_EQ(bank().gain(0), 1.0f);
 }
 
