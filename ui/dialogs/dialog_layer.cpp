@@ -115,12 +115,15 @@ void CDialogLayer::dialogClosed(CDialogWindow& dialog) {
 void CDialogLayer::moveDialog(CDialogWindow& dialog, int dx, int dy) {
     if (dx == 0 && dy == 0) return;
     dialog.move(keptInside(dialog.rect().offset(dx, dy)));
+    // The shadow beside it moves too.
+    if (vx::gui::CView* layer = dialog.parent()) layer->invalidate(true);
 }
 
 void CDialogLayer::frameResized() {
     for (Shown& s : shown) {
         s.layer->move(frame.clientRect());
         s.dialog->move(centred(s.dialog->windowWidth(), s.dialog->windowHeight()));
+        s.layer->invalidate(true);
     }
 }
 

@@ -37,6 +37,7 @@ constexpr CColour kButtonPressed = rgb(26, 44, 72);
 constexpr CColour kButtonEdge = rgb(84, 118, 162);
 constexpr CColour kFocus = rgb(150, 200, 255);
 constexpr CColour kTrough = rgb(34, 52, 80);
+constexpr CColour kShadow = rgb(2, 7, 14);
 
 // Text of the dialog size, its first row placed so the line sits centred
 // in box; returns the width drawn.
