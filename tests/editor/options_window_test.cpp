@@ -137,6 +137,28 @@ TEST_F(OptionsWindowTest, EnterIsOkAndThePreviewBoxEnablesTheBypassBox) {
     EXPECT_TRUE(h.engine().previewInBypassMode.load());
 }
 
+TEST_F(OptionsWindowTest, TabMovesTheKeyboardPastDisabledControlsAndShiftTabBack) {
+    open();
+    CDialogControl* preview = window()->control(opt::kIdPreview);
+    EXPECT_TRUE(preview->hasFocus()) << "the first control has the keyboard";
+    key(' ');
+    ASSERT_FALSE(window()->control(opt::kIdBypassOnPreview)->enabled());
+    key(vx::gui::kKeyTab);
+    EXPECT_TRUE(window()->control(opt::kIdCompleteOverwrite)->hasFocus())
+        << "the disabled box is passed over";
+    key(' ');
+    EXPECT_TRUE(h.engine().optionsDialog.overwrite) << "Space clicks the radio that has the keyboard";
+    h.event(vx::gui::kVxKeyDown, 0, 0, vx::gui::kShift, vx::gui::kKeyTab);
+    h.idle(20);
+    EXPECT_TRUE(preview->hasFocus());
+    h.event(vx::gui::kVxKeyDown, 0, 0, vx::gui::kShift, vx::gui::kKeyTab);
+    h.idle(20);
+    EXPECT_TRUE(window()->control(opt::kIdCancel)->hasFocus()) << "round to the last";
+    key(vx::gui::kKeyReturn);
+    EXPECT_EQ(layer().shownCount(), 0) << "Enter presses the button that has the keyboard: Cancel";
+    EXPECT_FALSE(h.engine().overwriteMode.load());
+}
+
 TEST_F(OptionsWindowTest, SetAsDefaultWritesTheSettingsFileAndLeavesTheInstanceAlone) {
     open();
     clickControl(opt::kIdPreview, 4);
