@@ -301,15 +301,16 @@ bool CSampleSlot::finishDialog(const vx::sys::FileDialogResult& r) {
 void CSampleSlot::chooseAndLoad(LoadDone done) {
     vx::sys::FileDialogRequest request;
     request.filters = {{"Wave Files (*.wav)", "*.wav"}};
-    if (context.recentLoopFolders) {
-        const std::vector<std::string> folders = context.recentLoopFolders();
-        if (!folders.empty()) request.initialFolder = folders.front();
-    }
     if (preview) {
         request.onSelectionChange = [this](const std::string& p) { preview->previewFile(p); };
         request.onClose = [this] { preview->endPreview(); };
     }
     if (CDialogHost* host = dialogHost()) {
+        // The editor's browser starts where the last loop came from.
+        if (context.recentLoopFolders) {
+            const std::vector<std::string> folders = context.recentLoopFolders();
+            if (!folders.empty()) request.initialFolder = folders.front();
+        }
         host->showFileDialog(request, [this, done](const vx::sys::FileDialogResult& r) {
             const bool loadedNow = finishDialog(r);
             if (done) done(loadedNow);
