@@ -16,6 +16,7 @@ void CEngineLoops::wire(CEngine& engine) {
     context.previewBeforeLoading = &engine.previewBeforeLoading;
     context.recentLoopFolders = [] { return CSettingsFile::loopFolders(); };
     context.loopFolderUsed = [](const std::string& folder) { CSettingsFile::rememberLoopFolder(folder); };
+    context.dialogHost = &engine.dialogHost;
 
     syncOffsetReport.engine = &engine;
     syncOffsetReport.index = kSyncOffsetParameter;

@@ -17,8 +17,9 @@ constexpr const char* kUsage =
     "  vornix-host render PLUGIN -o OUT.wav [options]\n"
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
-    "                         [--play-seconds S]\n"
+    "                         [--play-seconds S] [--click X,Y] [--key KEY]\n"
     "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
+    "                   [--click X,Y] [--picture FILE.png]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
     "  vornix-host compare A.png B.png [--tolerance X]   X: largest channel difference, of full scale\n"
     "render options:\n"
@@ -39,9 +40,15 @@ constexpr const char* kUsage =
     "  --splash                 the picture of the first opening's splash instead of the panel\n"
     "  --play-seconds S         process S seconds of audio at 120 bpm, transport playing, before the "
     "picture\n"
+    "  --click X,Y              then a left click at that point of the editor; repeatable\n"
+    "  --key KEY                then a key: a character, or tab, enter, escape, backspace, up, down,\n"
+    "                           left, right, home, end, pageup, pagedown; repeatable, in order with --click\n"
     "edit options:\n"
     "  --state, --loop, --tempo, --transport   as for render\n"
-    "  --seconds S              close the window after S seconds (otherwise when you close it)\n";
+    "  --seconds S              close the window after S seconds (otherwise when you close it)\n"
+    "  --click X,Y              a left click at that point of the window once the editor is past its\n"
+    "                           splash (2.5 s), then 0.5 s for each further click; repeatable\n"
+    "  --picture FILE.png       what the window shows, written just before it closes\n";
 
 std::string shortNumber(double v) {
     char text[32];
@@ -142,6 +149,36 @@ void parseRender(CCommandLine& c, CArgs& a) {
     if (c.bars && c.seconds) throw CUsageError("give --bars or --seconds, not both");
 }
 
+CCommandLine::Input clickAt(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) throw CUsageError("--click needs X,Y, not '" + text + "'");
+    CCommandLine::Input in;
+    in.x = int(number("--click", text.substr(0, comma), 0, 4096));
+    in.y = int(number("--click", text.substr(comma + 1), 0, 4096));
+    return in;
+}
+
+// Key codes of the editor's window tree (platform/gui/view.h).
+CCommandLine::Input keyNamed(const std::string& name) {
+    static const std::pair<const char*, int> named[] = {
+        {"tab", 9},        {"enter", 13},   {"escape", 27},    {"backspace", 8},    {"space", 32},
+        {"delete", 0x100}, {"left", 0x101}, {"right", 0x102},  {"up", 0x103},       {"down", 0x104},
+        {"home", 0x105},   {"end", 0x106},  {"pageup", 0x107}, {"pagedown", 0x108},
+    };
+    CCommandLine::Input in;
+    in.click = false;
+    for (const auto& [n, code] : named)
+        if (name == n) {
+            in.key = code;
+            return in;
+        }
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
+        in.key = name[0];
+        return in;
+    }
+    throw CUsageError("--key takes one character or a key name, not '" + name + "'");
+}
+
 void parseScreenshot(CCommandLine& c, CArgs& a) {
     while (!a.done()) {
         const std::string option = a.next();
@@ -155,6 +192,10 @@ void parseScreenshot(CCommandLine& c, CArgs& a) {
             c.splash = true;
         else if (option == "--play-seconds")
             c.playSeconds = number("--play-seconds", a.value(option), 0.0, 600.0);
+        else if (option == "--click")
+            c.inputs.push_back(clickAt(a.value(option)));
+        else if (option == "--key")
+            c.inputs.push_back(keyNamed(a.value(option)));
         else
             throw CUsageError("unknown screenshot option '" + option + "'");
     }
@@ -174,6 +215,10 @@ void parseEdit(CCommandLine& c, CArgs& a) {
             c.seconds = number(option, a.value(option), 0.0, 86400.0);
         } else if (option == "--transport") {
             c.transport = transportMode(a.value(option));
+        } else if (option == "--click") {
+            c.inputs.push_back(clickAt(a.value(option)));
+        } else if (option == "--picture") {
+            c.pictureFile = a.value(option);
         } else {
             throw CUsageError("unknown edit option '" + option + "'");
         }

@@ -37,6 +37,20 @@ struct CCommandLine {
     bool splash = false;
     // Seconds of audio processed with the transport playing before the picture.
     double playSeconds = 0.0;
+    // --click X,Y and --key KEY, in the order given, after the run-in: a
+    // left click at a panel point, or one key (a character, or tab, enter,
+    // escape, backspace, up, down, left, right, home, end, pageup, pagedown).
+    struct Input {
+        bool click = true;
+        int x = 0;
+        int y = 0;
+        int key = 0;
+    };
+    std::vector<Input> inputs;
+
+    // edit: clicks (--click, once the editor is past its splash) and a
+    // picture of the window written before it closes (--picture).
+    std::string pictureFile;
 
     // compare
     std::string compareA;

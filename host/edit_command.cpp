@@ -6,16 +6,21 @@
 #include "host/host_error.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
+#include "host/png_file.h"
 #include "host/state_file.h"
 #include "host/vornix_loops.h"
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 constexpr int kRate = 44100;
 constexpr std::int32_t kBlock = 512;
+// Clicks wait for the end of the first opening's splash (2 s).
+constexpr double kFirstClickSeconds = 2.5;
+constexpr double kClickSpacingSeconds = 0.5;
 } // namespace
 
 int runEdit(const CCommandLine& c) {
@@ -52,7 +57,15 @@ int runEdit(const CCommandLine& c) {
                      audio->description().c_str(), kRate, int(kBlock));
         const auto start = std::chrono::steady_clock::now();
         std::pair<std::int32_t, std::int32_t> size = host.windowSize();
+        std::size_t clicked = 0;
         while (window->pump()) {
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (clicked < c.inputs.size() &&
+                elapsed >= kFirstClickSeconds + kClickSpacingSeconds * double(clicked)) {
+                const CCommandLine::Input& in = c.inputs[clicked++];
+                if (!window->click(in.x, in.y)) throw CHostError("this host window cannot be clicked into");
+            }
             plugin.dispatch(vst2::effEditIdle);
             if (host.windowSize() != size) {
                 size = host.windowSize();
@@ -62,6 +75,13 @@ int runEdit(const CCommandLine& c) {
                 std::chrono::steady_clock::now() - start > std::chrono::duration<double>(*c.seconds))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!c.pictureFile.empty()) {
+            std::vector<std::uint32_t> pixels;
+            int w = 0, h = 0;
+            if (!window->picture(pixels, w, h)) throw CHostError("this host window cannot be read back");
+            png_file::write(c.pictureFile, pixels.data(), w, w, h);
+            std::fprintf(stderr, "edit: the window's picture is in %s\n", c.pictureFile.c_str());
         }
         plugin.dispatch(vst2::effEditClose);
         blocks = audio->blocks();

@@ -29,6 +29,52 @@ public:
         XResizeWindow(display, window, unsigned(width), unsigned(height));
         XFlush(display);
     }
+    bool click(int x, int y) override {
+        // The deepest window at the point: the editor's, inside ours.
+        Window target = window, child = 0;
+        int tx = x, ty = y;
+        for (;;) {
+            int cx = 0, cy = 0;
+            if (!XTranslateCoordinates(display, target, target, tx, ty, &cx, &cy, &child) || child == 0)
+                break;
+            int nx = 0, ny = 0;
+            Window ignored = 0;
+            XTranslateCoordinates(display, target, child, tx, ty, &nx, &ny, &ignored);
+            target = child;
+            tx = nx;
+            ty = ny;
+        }
+        for (const bool press : {true, false}) {
+            XEvent e{};
+            e.xbutton.type = press ? ButtonPress : ButtonRelease;
+            e.xbutton.display = display;
+            e.xbutton.window = target;
+            e.xbutton.x = tx;
+            e.xbutton.y = ty;
+            e.xbutton.button = Button1;
+            e.xbutton.state = press ? 0 : Button1Mask;
+            e.xbutton.same_screen = True;
+            XSendEvent(display, target, False, press ? ButtonPressMask : ButtonReleaseMask, &e);
+        }
+        XSync(display, False);
+        return true;
+    }
+    bool picture(std::vector<std::uint32_t>& pixels, int& width, int& height) override {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0) return false;
+        XImage* image =
+            XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image) return false;
+        width = a.width;
+        height = a.height;
+        pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                    std::uint32_t(XGetPixel(image, x, y) & 0xffffff);
+        XDestroyImage(image);
+        return true;
+    }
 
 private:
     Display* display;

@@ -18,6 +18,8 @@ namespace {
 // Idle calls 20 ms apart for this long get any editor past a splash.
 constexpr std::uint32_t kRunInMs = 3000;
 constexpr std::uint32_t kIdleStepMs = 20;
+// Idling after each --click or --key.
+constexpr std::uint32_t kSettleMs = 200;
 
 constexpr double kRate = 44100.0;
 constexpr std::int32_t kBlock = 512;
@@ -81,6 +83,23 @@ int runScreenshot(const CCommandLine& c) {
         }
     }
     if (c.playSeconds > 0.0) play(plugin, host, *parent, c.playSeconds);
+    for (const CCommandLine::Input& in : c.inputs) {
+        auto push = [&](std::int32_t type) {
+            if (parent->eventCount < vx::gui::VxHeadlessParent::kMaxEvents)
+                parent->events[parent->eventCount++] = {type, in.x, in.y, 0, in.key};
+        };
+        if (in.click) {
+            push(vx::gui::kVxLeftDown);
+            push(vx::gui::kVxLeftUp);
+        } else {
+            push(vx::gui::kVxKeyDown);
+        }
+        // Long enough for what the input started to settle and repaint.
+        for (std::uint32_t t = 0; t < kSettleMs; t += kIdleStepMs) {
+            parent->clockMs += kIdleStepMs;
+            plugin.dispatch(vst2::effEditIdle);
+        }
+    }
     const int shownWidth = parent->frameWidth;
     const int shownHeight = parent->frameHeight;
     const std::uint32_t presents = parent->presents;

@@ -1,7 +1,7 @@
 #include "plugin/saved_state.h"
 
 #include "engine/engine.h"
-#include "platform/sys/message_box.h"
+#include "ui/instance_message.h"
 
 #include <algorithm>
 
@@ -26,8 +26,8 @@ private:
     std::unique_lock<std::recursive_mutex> lock;
 };
 
-void showSizeError() {
-    vx::sys::messageBox(CSavedState::kSizeErrorText, "Vornix", vx::sys::kMbOk);
+void showSizeError(CEngine& engine) {
+    showInstanceMessage(engine.dialogHost, CSavedState::kSizeErrorText, "Vornix");
 }
 
 } // namespace
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> CSavedState::save(bool programOnly) {
     }
     exact = exact && out.written() == front;
     std::copy(patterns.begin(), patterns.end(), blob.begin() + std::ptrdiff_t(front));
-    if (!exact) showSizeError();
+    if (!exact) showSizeError(engine);
     return blob;
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/sys/file_dialog.h"
 #include "platform/sys/file_io.h"
-#include "platform/sys/message_box.h"
 #include "platform/sys/module_path.h"
 #include "platform/sys/paths.h"
+#include "ui/instance_message.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +151,7 @@ bool CSampleSlot::syncingToHost() const {
 }
 
 void CSampleSlot::fail(const char* text) {
-    if (!quiet) vx::sys::messageBox(text, kCaption, vx::sys::kMbOk);
+    if (!quiet) showInstanceMessage(dialogHost(), text, kCaption);
 }
 
 void CSampleSlot::setSpeed() {
@@ -283,14 +283,11 @@ template <class Sample> bool CSampleSlot::convertFrames(std::uint64_t total) {
     return true;
 }
 
-bool CSampleSlot::chooseAndLoad() {
-    vx::sys::FileDialogRequest request;
-    request.filters = {{"Wave Files (*.wav)", "*.wav"}};
-    if (preview) {
-        request.onSelectionChange = [this](const std::string& p) { preview->previewFile(p); };
-        request.onClose = [this] { preview->endPreview(); };
-    }
-    const vx::sys::FileDialogResult r = vx::sys::openFileDialog(request);
+CDialogHost* CSampleSlot::dialogHost() const {
+    return context.dialogHost ? *context.dialogHost : nullptr;
+}
+
+bool CSampleSlot::finishDialog(const vx::sys::FileDialogResult& r) {
     switch (r.outcome) {
     case vx::sys::FileDialogResult::kOk:
         return loadLoop(r.path, r.name);
@@ -299,6 +296,46 @@ bool CSampleSlot::chooseAndLoad() {
     default:
         return false;
     }
+}
+
+void CSampleSlot::chooseAndLoad(LoadDone done) {
+    vx::sys::FileDialogRequest request;
+    request.filters = {{"Wave Files (*.wav)", "*.wav"}};
+    if (preview) {
+        request.onSelectionChange = [this](const std::string& p) { preview->previewFile(p); };
+        request.onClose = [this] { preview->endPreview(); };
+    }
+    if (CDialogHost* host = dialogHost()) {
+        // The editor's browser starts where the last loop came from.
+        if (context.recentLoopFolders) {
+            const std::vector<std::string> folders = context.recentLoopFolders();
+            if (!folders.empty()) request.initialFolder = folders.front();
+        }
+        host->showFileDialog(request, [this, done](const vx::sys::FileDialogResult& r) {
+            const bool loadedNow = finishDialog(r);
+            if (done) done(loadedNow);
+        });
+        return;
+    }
+    const bool loadedNow = finishDialog(vx::sys::openFileDialog(request));
+    if (done) done(loadedNow);
+}
+
+bool CSampleSlot::chooseAndLoad() {
+    bool answered = false;
+    bool result = false;
+    chooseAndLoad([&answered, &result](bool loadedNow) {
+        answered = true;
+        result = loadedNow;
+    });
+    return answered ? result : isLoaded();
+}
+
+void CSampleSlot::requestLoad(LoadDone then) {
+    chooseAndLoad([this, then](bool loadedNow) {
+        notify(sinks.display, kDisplayLoaded, loadedNow ? 1.0f : 0.0f);
+        if (then) then(loadedNow);
+    });
 }
 
 void CSampleSlot::detectTempo() {
@@ -510,7 +547,7 @@ float CSampleSlot::input(int n, float v) {
         if (!syncingToHost()) setTempo(playbackTempo() + (n == kTempoUp ? 0.1f : -0.1f));
         break;
     case kLoad:
-        notify(sinks.display, kDisplayLoaded, chooseAndLoad() ? 1.0f : 0.0f);
+        requestLoad(nullptr);
         break;
     case kOriginal:
         if (!syncingToHost()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sys/file_dialog.h"
 #include "samples/loop_preview.h"
 #include "samples/slot_context.h"
 #include "samples/wave_file.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -86,8 +88,18 @@ public:
 
     // [ui] Loads and converts a file; returns the new loaded state.
     bool loadLoop(const std::string& path, const std::string& name);
-    // [ui] The loop file dialog, then the load.
+    // [ui] The loop file dialog, then the load. done gets the new loaded
+    // state: at once when the dialog is the system's modal one, later when
+    // the editor shows it (the context's dialog host). Cancel keeps the
+    // loaded state, a failed dialog gives false.
+    using LoadDone = std::function<void(bool loaded)>;
+    void chooseAndLoad(LoadDone done);
+    // [ui] The same, returning the result when the dialog answered at once
+    // (otherwise the loaded state as it is now).
     bool chooseAndLoad();
+    // [ui] The load input: the dialog and the load, then the display hears
+    // of the result, then then (may be empty).
+    void requestLoad(LoadDone then);
     // [ui]
     void updateInfoText();
     // [ui] Back to tempo 120, repeats 1, stopped and not loaded.
@@ -147,6 +159,8 @@ public:
 
 private:
     bool convert();
+    bool finishDialog(const vx::sys::FileDialogResult& r);
+    CDialogHost* dialogHost() const;
     template <class Sample> bool convertFrames(std::uint64_t fileFrameTotal);
     void fail(const char* text);
     void setSpeed();

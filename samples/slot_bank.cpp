@@ -165,10 +165,14 @@ void CSlotBank::windowsCreated() {
 }
 
 void CSlotBank::loadCurrent() {
-    CSampleSlot* s = currentSlot();
-    notify(s, CSampleSlot::kLoad, 0.0f);
-    setLedFor(currentIndex());
-    if (s->isLoaded()) gains[std::size_t(currentIndex())].store(1.0f, kRelaxed);
+    const int n = currentIndex();
+    // The dialog may answer later (inside the editor): the slot is named, not assumed current.
+    slot(n).requestLoad([this, n](bool) { loaded(n); });
+}
+
+void CSlotBank::loaded(int n) {
+    setLedFor(n);
+    if (slot(n).isLoaded() && n == currentIndex()) gains[std::size_t(n)].store(1.0f, kRelaxed);
     requestReposition();
 }
 
@@ -243,7 +247,7 @@ void CSlotBank::select(float v) {
         // A modal dialog may only run on the user-interface thread; from the
         // audio thread the slot is selected now and the dialog asked for.
         if (mayOpenDialog())
-            notify(&chosen, CSampleSlot::kLoad, 0.0f);
+            chosen.requestLoad([this, newIndex](bool) { loaded(newIndex); });
         else
             deferredLoad = true;
     }

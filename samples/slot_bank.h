@@ -135,6 +135,8 @@ private:
 
     void select(float v);
     void loadCurrent();
+    // After slot n's load dialog: its LED, its gain when current, re-alignment.
+    void loaded(int n);
     void propagateTempo();
     void pointSequencer(CSampleSlot* s);
     void setRing(float v);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CDialogHost;
+
 // The engine's values a loop slot reads: sample rate, state-operation flag,
 // output latency, the loader's handshake and the sync mode. Any pointer may
 // be null (a slot on its own, in tests): defaults are used then.
@@ -25,6 +27,9 @@ struct CSlotContext {
     // may be empty.
     std::function<std::vector<std::string>()> recentLoopFolders;
     std::function<void(const std::string&)> loopFolderUsed;
+    // The engine's dialog host, set while an editor draws the dialogs itself:
+    // the load dialog then answers later and message boxes appear there.
+    CDialogHost* const* dialogHost = nullptr;
 };
 
 // Where a slot reports: its waveform display, the master-section displays,

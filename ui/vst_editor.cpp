@@ -1,6 +1,7 @@
 #include "ui/vst_editor.h"
 
 #include "engine/engine.h"
+#include "platform/gui/headless_frame.h"
 #include "platform/sys/modal.h"
 #include "ui/host_keys.h"
 
@@ -40,6 +41,7 @@ bool CVstEditor::open(void* parent) {
     systemWindow = parent;
     openedIn = parent;
     buildTree();
+    installDialogs(parent);
     return true;
 }
 
@@ -58,6 +60,25 @@ void CVstEditor::destroyTreeWhenSafe() {
     if (engine) engine->optionsDialog.editorClosing();
     destroyPending = true;
     systemWindow = nullptr;
+}
+
+void CVstEditor::installDialogs(void* parent) {
+#ifdef _WIN32
+    // A real window of the system shows the system's own modal dialogs.
+    if (!vx::gui::CHeadlessFrame::isHeadlessParent(parent)) return;
+#else
+    (void)parent;
+#endif
+    dialogs = std::make_unique<CDialogLayer>(frameWindow);
+    if (engine) engine->dialogHost = dialogs.get();
+}
+
+void CVstEditor::removeDialogs() {
+    if (!dialogs) return;
+    // Open dialogs end as cancelled while everything they report to exists.
+    dialogs->closeAll();
+    if (engine && engine->dialogHost == dialogs.get()) engine->dialogHost = nullptr;
+    dialogs.reset();
 }
 
 void CVstEditor::buildTree() {
@@ -109,6 +130,7 @@ void CVstEditor::resize(int width, int height) {
     native->resize(width, height);
     surface->move({0, 0, width, height});
     frameWindow.move({0, 0, width, height});
+    if (dialogs) dialogs->frameResized();
 }
 
 int CVstEditor::currentWidth() const {
@@ -121,6 +143,7 @@ int CVstEditor::currentHeight() const {
 
 void CVstEditor::destroyTree() {
     destroyPending = false;
+    removeDialogs();
     if (engine) {
         engine->redraws.setSink(nullptr);
         engine->optionsDialog.editorClosing();
@@ -155,6 +178,7 @@ void CVstEditor::idle() {
         }
     }
     if (native) native->root().runTimers(now);
+    if (dialogs) dialogs->collect();
     if (updateFlag) {
         updateFlag = false;
         update();

@@ -3,6 +3,7 @@
 #include "platform/gui/native_frame.h"
 #include "platform/gui/view.h"
 #include "platform/vst2/audio_effect.h"
+#include "ui/dialogs/dialog_layer.h"
 #include "ui/display_resizer.h"
 #include "ui/redraw_queue.h"
 #include "ui/views/panel_windows.h"
@@ -54,6 +55,9 @@ public:
     vx::gui::CNativeFrame* nativeFrame() { return native.get(); }
     vScrollBkgrnd* surfaceView() { return surface.get(); }
     const CPanelWindows& panelWindows() const { return windows; }
+    // The dialogs drawn inside the editor; null while closed or on a window
+    // that shows the system's own dialogs.
+    CDialogLayer* dialogLayer() { return dialogs.get(); }
     // [ui] Repaints the dirty parts of the tree and presents them now.
     void paintNow();
 
@@ -69,6 +73,8 @@ private:
     void buildControls();
     static void buildFromTimer(void* self);
     void flushRedraws();
+    void installDialogs(void* parent);
+    void removeDialogs();
     int refreshRate() const;
 
     CEngine* engine;
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<vx::gui::CNativeFrame> native;
     vx::gui::CView frameWindow;
     std::unique_ptr<vScrollBkgrnd> surface;
+    std::unique_ptr<CDialogLayer> dialogs;
     CPanelWindows windows;
     std::thread::id uiThread;
     static std::atomic<bool> pastSplash;

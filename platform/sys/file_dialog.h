@@ -11,6 +11,8 @@ namespace vx::sys {
 struct FileDialogRequest {
     // Pairs of description and pattern, e.g. {"Wave Files (*.wav)", "*.wav"}.
     std::vector<std::pair<std::string, std::string>> filters;
+    // Where browsing starts (empty: wherever the dialog likes).
+    std::string initialFolder;
     // The full path of each new selection (never empty).
     std::function<void(const std::string&)> onSelectionChange;
     // The dialog window goes away (OK, Cancel or the close box).

@@ -14,12 +14,14 @@ std::vector<MessageRecord>& record() {
 }
 } // namespace
 
+void recordMessage(const std::string& text, const std::string& caption, unsigned buttons) {
+    std::lock_guard<std::mutex> lock(recordLock);
+    record().push_back({text, caption, buttons});
+}
+
 int messageBox(const std::string& text, const std::string& caption, unsigned buttons) {
     CModalScope modal;
-    {
-        std::lock_guard<std::mutex> lock(recordLock);
-        record().push_back({text, caption, buttons});
-    }
+    recordMessage(text, caption, buttons);
     return detail::showMessageBox(text, caption, buttons);
 }
 

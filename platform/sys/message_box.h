@@ -20,6 +20,8 @@ struct MessageRecord {
     unsigned buttons = kMbOk;
 };
 std::vector<MessageRecord> recordedMessages();
+// Records a box that is shown some other way (inside the editor).
+void recordMessage(const std::string& text, const std::string& caption, unsigned buttons = kMbOk);
 void clearRecordedMessages();
 
 namespace detail {

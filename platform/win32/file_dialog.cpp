@@ -89,6 +89,7 @@ FileDialogResult showOpenFileDialog(const FileDialogRequest& request) {
         return {};
     }
     const std::wstring filter = filterText(request);
+    const std::wstring folder = win32::widen(request.initialFolder);
     std::wstring file(32768, L'\0');
     CHookContext context;
     context.request = &request;
@@ -98,6 +99,7 @@ FileDialogResult showOpenFileDialog(const FileDialogRequest& request) {
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = DWORD(file.size());
+    if (!folder.empty()) ofn.lpstrInitialDir = folder.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     ofn.lpfnHook = &hookProc;
     ofn.lCustData = reinterpret_cast<LPARAM>(&context);

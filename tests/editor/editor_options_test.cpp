@@ -74,17 +74,16 @@ TEST(EditorOptions, ClosedUnderAModalDialogTheTreeGoesOnceTheDialogHasReturned) 
     {
         // A press in the tree opened a system dialog; its handlers wait below it.
         vx::sys::CModalScope modal;
-        notify(&d, COptionsDialog::kOpen, 1.0f); // nothing to show here: not open
-        d.begin();
         d.dismiss = [&] {
             ++dismissed;
             d.cancel();
         };
-        // Stand in for a dialog that is up.
+        // Stand in for a system dialog that is up.
         CRecordingHost host;
+        CDialogHost* const layer = h.engine().dialogHost;
         h.engine().dialogHost = &host;
         notify(&d, COptionsDialog::kOpen, 1.0f);
-        h.engine().dialogHost = nullptr;
+        h.engine().dialogHost = layer;
         ASSERT_TRUE(d.isOpen());
         h.close();
         EXPECT_EQ(dismissed, 1);

@@ -92,6 +92,10 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
         {{"edit", "p.so", "--bars", "2"}, "unknown edit option"},
         {{"edit", "p.so", "--seconds", "-1"}, "--seconds needs a number"},
         {{"screenshot", "p.so", "-o", "x.png", "--play-seconds", "-1"}, "--play-seconds needs a number"},
+        {{"screenshot", "p.so", "-o", "x.png", "--click", "10"}, "--click needs X,Y"},
+        {{"screenshot", "p.so", "-o", "x.png", "--click", "10,-3"}, "--click needs a number"},
+        {{"screenshot", "p.so", "-o", "x.png", "--key", "f13"}, "--key takes one character or a key name"},
+        {{"edit", "p.so", "--click", "a,b"}, "--click needs a number"},
     };
     for (const Case& c : cases) {
         try {
@@ -120,6 +124,22 @@ TEST(CommandLine, ScreenshotAndEditTakeTheirOptions) {
     EXPECT_EQ(*edit.seconds, 2.5);
     EXPECT_EQ(edit.transport, CHostTransport::kStopped);
     EXPECT_FALSE(CCommandLine::parse({"edit", "p.so"}).seconds.has_value());
+}
+
+TEST(CommandLine, ClicksAndKeysKeepTheirOrder) {
+    const CCommandLine shot = CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--click", "315,16",
+                                                   "--key", "down", "--key", "z", "--key", "enter"});
+    ASSERT_EQ(shot.inputs.size(), 4u);
+    EXPECT_TRUE(shot.inputs[0].click);
+    EXPECT_EQ(shot.inputs[0].x, 315);
+    EXPECT_EQ(shot.inputs[0].y, 16);
+    EXPECT_FALSE(shot.inputs[1].click);
+    EXPECT_EQ(shot.inputs[1].key, 0x104) << "the editor's code of the down arrow";
+    EXPECT_EQ(shot.inputs[2].key, 'z');
+    EXPECT_EQ(shot.inputs[3].key, 13);
+    const CCommandLine edit = CCommandLine::parse({"edit", "p.so", "--click", "1,2", "--picture", "w.png"});
+    ASSERT_EQ(edit.inputs.size(), 1u);
+    EXPECT_EQ(edit.pictureFile, "w.png");
 }
 
 TEST(CommandLine, CompareAndHelp) {

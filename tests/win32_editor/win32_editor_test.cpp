@@ -74,6 +74,14 @@ TEST(Win32Editor, AKnobDraggedInTheWindowMovesItsParameter) {
     EXPECT_NEAR(editor.h.plugin->getParameter(2), 0.8f, 1e-6f);
 }
 
+TEST(Win32Editor, ARealWindowKeepsTheSystemsDialogs) {
+    CHostWindow host;
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    EXPECT_EQ(editor.h.editor().dialogLayer(), nullptr);
+    EXPECT_EQ(editor.h.engine().dialogHost, nullptr);
+}
+
 TEST(Win32Editor, AHostWindowDestroyedUnderTheEditorEndsItQuietly) {
     CHostWindow host;
     CWindowedEditor editor(host);

@@ -4,12 +4,17 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
+#include "platform/gui/png_file.h"
 #include "platform/sys/clock.h"
 #include "tests/editor/editor_harness.h"
+#include "ui/dialogs/dialog_style.h"
+#include "ui/dialogs/options_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -159,6 +164,50 @@ TEST_F(X11Editor, AHostWindowDestroyedUnderTheEditorEndsItQuietly) {
         again.idleFor(50);
         EXPECT_TRUE(again.h.engine().controls.synthDecayKnob.windowOpen());
     }
+}
+
+TEST_F(X11Editor, AClickOnTheOptionsKeyOpensTheOptionsDialogInTheWindow) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    CDialogLayer* layer = editor.h.editor().dialogLayer();
+    ASSERT_NE(layer, nullptr) << "an X11 window shows the dialogs inside the editor";
+    host.button(child, true, 315, 16, 0);
+    host.button(child, false, 315, 16, Button1Mask);
+    editor.idleFor(200);
+    auto* dialog = dynamic_cast<COptionsWindow*>(layer->top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(editor.h.engine().optionsDialog.isOpen());
+
+    // What the window shows, kept beside the test as a picture.
+    XImage* shot = XGetImage(host.display, child, 0, 0, 784, 546, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    vx::gui::CBitmap picture(784, 546);
+    for (int y = 0; y < 546; ++y)
+        for (int x = 0; x < 784; ++x)
+            picture.setPixel(x, y, vx::gui::CColour(XGetPixel(shot, x, y) & 0xffffff));
+    XDestroyImage(shot);
+    const vx::gui::CRect r = dialog->rect();
+    EXPECT_EQ(picture.pixel(r.left + r.width() / 2, r.top + 40), dialog_style::kFace)
+        << "the dialog is on screen";
+    if (const char* folder = std::getenv("VX_ARTEFACT_DIR")) {
+        EXPECT_TRUE(vx::gui::writePng(picture, std::string(folder) + "/x11_options_dialog.png"));
+    }
+
+    // Escape in the window closes it again.
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.display = host.display;
+    e.xkey.window = child;
+    e.xkey.keycode = XKeysymToKeycode(host.display, XK_Escape);
+    e.xkey.same_screen = True;
+    XSendEvent(host.display, child, False, KeyPressMask, &e);
+    XSync(host.display, False);
+    editor.idleFor(100);
+    EXPECT_EQ(layer->shownCount(), 0);
+    EXPECT_FALSE(editor.h.engine().optionsDialog.isOpen());
 }
 
 TEST_F(X11Editor, AHandleThatIsNoWindowOpensNothing) {
