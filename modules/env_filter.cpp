@@ -69,6 +69,26 @@ void CEnvFilter::feed(float x) {
     writePosition = writePosition == ringEnd ? 0 : writePosition + 1;
 }
 
+void CEnvFilter::feedRun(const float* x, std::int32_t stride, std::int32_t n) {
+    if (pendingWindow.load(std::memory_order_relaxed) >= 0) applyGrain();
+    // The running sum stays in a register: through the member it would make
+    // a store and a load on every sample's critical path.
+    float s = sum;
+    std::int32_t w = writePosition;
+    const std::int32_t end = ringEnd;
+    float* const r = ring.data();
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float v = x[std::size_t(i * stride)];
+        const float m = v < 0.0f ? -v : v;
+        s = s - r[w];
+        r[w] = m;
+        s = s + m;
+        w = w == end ? 0 : w + 1;
+    }
+    sum = s;
+    writePosition = w;
+}
+
 void CEnvFilter::controlUpdate() {
     if (pendingWindow.load(std::memory_order_relaxed) >= 0) applyGrain();
     const float e = level();

@@ -45,6 +45,8 @@ public:
 
     // [audio] One magnitude of the channel's dry loop into the envelope.
     void feed(float x);
+    // [audio] n samples of feed in one go.
+    void feedRun(const float* x, std::int32_t stride, std::int32_t n);
     // [audio] Every control tick: the cutoff from the envelope level.
     void controlUpdate();
     // [audio] The filtered sample mixed with the dry one.
@@ -59,6 +61,9 @@ public:
     std::int32_t windowLength() const { return window; }
     std::int32_t profile() const { return profileIndex; }
     float cutoff() const { return cutoffHz; }
+    // [audio] The factors process mixes the dry and the filtered sample with.
+    float dryFactor() const { return dryPart; }
+    float wetFactor() const { return wetPart; }
 
     // CStoredItem
     void apply(CSnapshot* s) override;

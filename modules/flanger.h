@@ -45,6 +45,9 @@ public:
         return y;
     }
 
+    // [audio] process on n samples in place, every stride-th float of x.
+    void processRun(float* x, std::int32_t stride, std::int32_t n);
+
     // [audio]
     std::int32_t delaySamples() const { return currentDelay; }
     float phaseValue() const { return phase; }

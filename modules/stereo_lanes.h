@@ -1,0 +1,106 @@
+#pragma once
+
+#include "modules/sv_filter.h"
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+// SSE2 lanes for the block loops: left and right (and, where a stage has
+// more independent parts, further filters) side by side in one register.
+// Every operation is the single-precision operation the scalar code does,
+// in the same order, so the results are the same bit for bit on every
+// target; minimum and maximum take their operands in the order that keeps
+// the scalar comparisons' NaN results.
+namespace lanes {
+
+using V = __m128;
+
+inline V splat(float v) {
+    return _mm_set1_ps(v);
+}
+inline V pair(float l, float r) {
+    return _mm_setr_ps(l, r, 0.0f, 0.0f);
+}
+inline V quad(float a, float b, float c, float d) {
+    return _mm_setr_ps(a, b, c, d);
+}
+inline float lane0(V v) {
+    return _mm_cvtss_f32(v);
+}
+inline float lane1(V v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+inline float lane2(V v) {
+    return _mm_cvtss_f32(_mm_movehl_ps(v, v));
+}
+inline float lane3(V v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+inline V add(V a, V b) {
+    return _mm_add_ps(a, b);
+}
+inline V sub(V a, V b) {
+    return _mm_sub_ps(a, b);
+}
+inline V mul(V a, V b) {
+    return _mm_mul_ps(a, b);
+}
+inline V div(V a, V b) {
+    return _mm_div_ps(a, b);
+}
+// mask ? a : b
+inline V select(V mask, V a, V b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+// std::clamp(v, -1, 1): NaN stays NaN.
+inline V clampUnit(V v) {
+    return _mm_max_ps(splat(-1.0f), _mm_min_ps(splat(1.0f), v));
+}
+// The filters' denormal guard: a band state strictly inside the floor is 0.
+inline V flushBand(V band) {
+    const V floor = splat(CSvFilter::kDenormalFloor);
+    const V inside = _mm_and_ps(_mm_cmplt_ps(band, floor), _mm_cmpgt_ps(band, _mm_sub_ps(_mm_setzero_ps(), floor)));
+    return _mm_andnot_ps(inside, band);
+}
+// 2t / (1 + t^2), as svSaturate.
+inline V saturate(V t) {
+    return div(mul(splat(2.0f), t), add(splat(1.0f), mul(t, t)));
+}
+
+// The state set of one filter element per lane.
+struct SvState {
+    V low, high, band;
+};
+
+// svFixedOrderStep on every lane.
+inline void fixedOrderStep(V f, V q, V x, SvState& s) {
+    s.band = flushBand(s.band);
+    s.low = add(s.low, mul(f, s.band));
+    s.high = sub(sub(mul(q, x), s.low), mul(q, s.band));
+    s.band = add(s.band, mul(f, s.high));
+}
+
+// CSvFilter::step on every lane for a type in 0..2; returns the output.
+inline V typedStep(std::int32_t type, V f, V q, V x, SvState& s) {
+    s.band = flushBand(s.band);
+    switch (type) {
+    case CSvFilter::kLowPass:
+        s.high = sub(sub(mul(q, x), s.low), mul(q, s.band));
+        s.band = add(s.band, mul(f, s.high));
+        s.low = add(s.low, mul(f, s.band));
+        return s.low;
+    case CSvFilter::kHighPass:
+        s.band = add(s.band, mul(f, s.high));
+        s.low = add(s.low, mul(f, s.band));
+        s.high = sub(sub(mul(q, x), s.low), mul(q, s.band));
+        return s.high;
+    default:
+        s.low = add(s.low, mul(f, s.band));
+        s.high = sub(sub(mul(q, x), s.low), mul(q, s.band));
+        s.band = add(s.band, mul(f, s.high));
+        return s.band;
+    }
+}
+
+} // namespace lanes
