@@ -2,6 +2,7 @@
 #include "engine/block_context.h"
 #include "engine/engine.h"
 #include "engine/filter_run.h"
+#include "samples/sample_slot.h"
 
 #include <algorithm>
 
@@ -21,6 +22,26 @@ inline float clampUnit(float v, bool& clamped) {
     }
     return v;
 }
+// The active loops, each read for the whole run in turn; one loop listed
+// twice would be read alternately, so then frame by frame.
+void mixLoops(CBlockContext& c, float* dry, std::int32_t n) {
+    int count = 0;
+    bool repeated = false;
+    for (; count < CBlockContext::kMaxActiveLoops && c.activeLoops[count]; ++count)
+        for (int j = 0; j < count; ++j) repeated = repeated || c.activeLoops[j] == c.activeLoops[count];
+    if (!repeated) {
+        for (int k = 0; k < count; ++k) c.activeLoops[k]->mixFrames(dry, c.activeGains[k], n);
+        return;
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < count; ++k) {
+            float fl = 0.0f, fr = 0.0f;
+            c.activeLoops[k]->readFrame(fl, fr);
+            dry[2 * i] += fl * c.activeGains[k];
+            dry[2 * i + 1] += fr * c.activeGains[k];
+        }
+}
+
 } // namespace
 
 void CEngine::bindContext(CBlockContext& c) {
@@ -142,16 +163,7 @@ void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, f
     alignas(16) float dry[2 * kChainRunCapacity];
     alignas(16) float wet[2 * kChainRunCapacity];
     for (std::int32_t i = 0; i < 2 * n; ++i) dry[i] = 0.0f;
-    for (int k = 0; k < CBlockContext::kMaxActiveLoops && c.activeLoops[k]; ++k) {
-        CSampleSlot* loop = c.activeLoops[k];
-        const float g = c.activeGains[k];
-        for (std::int32_t i = 0; i < n; ++i) {
-            float fl = 0.0f, fr = 0.0f;
-            loop->readFrame(fl, fr);
-            dry[2 * i] += fl * g;
-            dry[2 * i + 1] += fr * g;
-        }
-    }
+    mixLoops(c, dry, n);
     if (!b.gateOpen)
         for (std::int32_t i = 0; i < 2 * n; ++i) dry[i] = 0.0f;
     if (!c.soundActive && !b.gateOpen) {
@@ -169,8 +181,7 @@ void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, f
     }
     CEngineModules& m = modules;
     // 6. The envelope followers hear the dry loop.
-    m.envFilterLeft.feedRun(dry, 2, n);
-    m.envFilterRight.feedRun(dry + 1, 2, n);
+    CEnvFilter::feedPair(m.envFilterLeft, m.envFilterRight, dry, n);
     // 7. The synth channels.
     for (std::int32_t i = 0; i < 2 * n; ++i) wet[i] = dry[i];
     CSynthChannel::processPair(m.synthLeft, m.synthRight, wet, n);
@@ -178,8 +189,7 @@ void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, f
     // then the post filters and the distortion.
     CFilterRun::process(m, b.series, wet, n);
     // 11. and 12. Flanger, ping-pong delay.
-    m.flangerLeft.processRun(wet, 2, n);
-    m.flangerRight.processRun(wet + 1, 2, n);
+    CFlanger::processPair(m.flangerLeft, m.flangerRight, wet, n);
     m.pingPongDelay.processRun(wet, n);
     // 13. to 16. Output mix, clamp, silence detection, master volumes.
     float peakL[kChainRunCapacity], peakR[kChainRunCapacity];

@@ -72,9 +72,9 @@ void CFilterRun::process(CEngineModules& m, bool series, float* lr, std::int32_t
     for (std::int32_t i = 0; i < n; ++i) {
         float* const io = lr + 2 * i;
         const V x = loadPair(io);
-        const V e = add(mul(x, envDry), mul(typedStep(envType, envF, envQ, x, env), envWet));
+        const V e = add(mul(x, envDry), mul(typedStep(envType, envF, envQ, x, env, kPairLanes), envWet));
         const V lfoIn = series ? e : x;
-        fixedOrderStep(lfoF, lfoQ, lfoIn, lf);
+        fixedOrderStep(lfoF, lfoQ, lfoIn, lf, kPairLanes);
         V y;
         switch (lfoType) {
         case CStereoSvFilter::kLowPass:
@@ -92,7 +92,7 @@ void CFilterRun::process(CEngineModules& m, bool series, float* lr, std::int32_t
         }
         y = clampUnit(add(mul(lfoWet, y), mul(lfoDry, lfoIn)));
         if (!series) y = mul(add(e, y), half);
-        V p = add(mul(typedStep(postType, postF, postQ, y, post), postWet), mul(y, postDry));
+        V p = add(mul(typedStep(postType, postF, postQ, y, post, kPairLanes), postWet), mul(y, postDry));
         // Distortion: p (1 + k) / (k |p| + 1), |p| as the scalar code takes it.
         const V negative = _mm_cmplt_ps(p, zero);
         const V magnitude = select(negative, sub(zero, p), p);

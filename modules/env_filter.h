@@ -45,8 +45,9 @@ public:
 
     // [audio] One magnitude of the channel's dry loop into the envelope.
     void feed(float x);
-    // [audio] n samples of feed in one go.
-    void feedRun(const float* x, std::int32_t stride, std::int32_t n);
+    // [audio] n interleaved pairs of feed, left into `left`, right into
+    // `right`, in one loop so that the two running sums overlap.
+    static void feedPair(CEnvFilter& left, CEnvFilter& right, const float* lr, std::int32_t n);
     // [audio] Every control tick: the cutoff from the envelope level.
     void controlUpdate();
     // [audio] The filtered sample mixed with the dry one.

@@ -14,37 +14,57 @@ const float* CFlanger::sweepTable() {
 
 CFlanger::CFlanger() : sweep(sweepTable()) {}
 
-void CFlanger::processRun(float* x, std::int32_t stride, std::int32_t n) {
-    if (n <= 0) return;
-    const float inc = increment;
-    const float d = depth;
-    const float fb = feedback;
-    const float inv = inverseDivisor;
-    float p = phase;
-    std::int32_t w = writePosition;
-    std::int32_t r0 = read, r1 = readPrevious, r2 = readBeforeThat;
-    std::int32_t delay = currentDelay;
-    float* const buf = line.data();
-    for (std::int32_t i = 0; i < n; ++i) {
-        p = p + inc;
-        if (p >= float(kLineSize)) p -= float(kLineSize);
-        delay = std::int32_t(sweep[std::size_t(p)] * d + 1.0f);
-        if (delay >= kLineSize) delay = kLineSize - 1;
-        r2 = r1;
-        r1 = r0;
-        r0 = w - delay < 0 ? w - delay + kLineSize : w - delay;
-        float& v = x[std::size_t(i * stride)];
-        const float y = (v + fb * (buf[r0] + buf[r1] + buf[r2])) * inv;
-        buf[w] = y;
-        v = y;
-        w = w + 1 == kLineSize ? 0 : w + 1;
+namespace {
+
+// One flanger's per-sample state, held in registers for a run.
+struct Comb {
+    float* line;
+    const float* sweep;
+    float inc, depth, feedback, inverse;
+    float phase;
+    std::int32_t write, read0, read1, read2, delay;
+
+    float step(float x) {
+        float p = phase + inc;
+        if (p >= float(CFlanger::kLineSize)) p -= float(CFlanger::kLineSize);
+        phase = p;
+        delay = std::int32_t(sweep[std::size_t(p)] * depth + 1.0f);
+        if (delay >= CFlanger::kLineSize) delay = CFlanger::kLineSize - 1;
+        const std::int32_t w = write;
+        write = w + 1 == CFlanger::kLineSize ? 0 : w + 1;
+        read2 = read1;
+        read1 = read0;
+        read0 = w - delay < 0 ? w - delay + CFlanger::kLineSize : w - delay;
+        const float y = (x + feedback * (line[read0] + line[read1] + line[read2])) * inverse;
+        line[w] = y;
+        return y;
     }
-    phase = p;
-    writePosition = w;
-    read = r0;
-    readPrevious = r1;
-    readBeforeThat = r2;
-    currentDelay = delay;
+};
+
+} // namespace
+
+void CFlanger::processPair(CFlanger& left, CFlanger& right, float* lr, std::int32_t n) {
+    if (n <= 0) return;
+    auto comb = [](CFlanger& f) {
+        return Comb{f.line.data(), f.sweep,        f.increment, f.depth,         f.feedback,
+                    f.inverseDivisor, f.phase,     f.writePosition, f.read,     f.readPrevious,
+                    f.readBeforeThat, f.currentDelay};
+    };
+    Comb l = comb(left), r = comb(right);
+    for (std::int32_t i = 0; i < n; ++i) {
+        lr[2 * i] = l.step(lr[2 * i]);
+        lr[2 * i + 1] = r.step(lr[2 * i + 1]);
+    }
+    auto store = [](CFlanger& f, const Comb& c) {
+        f.phase = c.phase;
+        f.writePosition = c.write;
+        f.read = c.read0;
+        f.readPrevious = c.read1;
+        f.readBeforeThat = c.read2;
+        f.currentDelay = c.delay;
+    };
+    store(left, l);
+    store(right, r);
 }
 
 void CFlanger::setFactors(float rate, float depthScale) {

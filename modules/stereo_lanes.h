@@ -57,11 +57,18 @@ inline V select(V mask, V a, V b) {
 inline V clampUnit(V v) {
     return _mm_max_ps(splat(-1.0f), _mm_min_ps(splat(1.0f), v));
 }
+// Lane masks: the lanes a filter's state uses.
+constexpr int kPairLanes = 0x3;
+constexpr int kAllLanes = 0xf;
+
 // The filters' denormal guard: a band state strictly inside the floor is 0.
-inline V flushBand(V band) {
+// The test is taken as a branch, which sound almost never takes, so that it
+// stays off the filter's feedback path.
+inline V flushBand(V band, int used) {
     const V floor = splat(CSvFilter::kDenormalFloor);
     const V inside = _mm_and_ps(_mm_cmplt_ps(band, floor), _mm_cmpgt_ps(band, _mm_sub_ps(_mm_setzero_ps(), floor)));
-    return _mm_andnot_ps(inside, band);
+    if (_mm_movemask_ps(inside) & used) band = _mm_andnot_ps(inside, band);
+    return band;
 }
 // 2t / (1 + t^2), as svSaturate.
 inline V saturate(V t) {
@@ -74,16 +81,16 @@ struct SvState {
 };
 
 // svFixedOrderStep on every lane.
-inline void fixedOrderStep(V f, V q, V x, SvState& s) {
-    s.band = flushBand(s.band);
+inline void fixedOrderStep(V f, V q, V x, SvState& s, int used) {
+    s.band = flushBand(s.band, used);
     s.low = add(s.low, mul(f, s.band));
     s.high = sub(sub(mul(q, x), s.low), mul(q, s.band));
     s.band = add(s.band, mul(f, s.high));
 }
 
 // CSvFilter::step on every lane for a type in 0..2; returns the output.
-inline V typedStep(std::int32_t type, V f, V q, V x, SvState& s) {
-    s.band = flushBand(s.band);
+inline V typedStep(std::int32_t type, V f, V q, V x, SvState& s, int used) {
+    s.band = flushBand(s.band, used);
     switch (type) {
     case CSvFilter::kLowPass:
         s.high = sub(sub(mul(q, x), s.low), mul(q, s.band));
