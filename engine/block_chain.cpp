@@ -85,7 +85,8 @@ public:
         for (std::int32_t i = 0; i < count; ++i) {
             const std::int32_t f = list->events[i]->deltaFrames;
             std::int32_t k = i;
-            for (; k > 0 && sorted[std::size_t(k - 1)] > f; --k) sorted[std::size_t(k)] = sorted[std::size_t(k - 1)];
+            for (; k > 0 && sorted[std::size_t(k - 1)] > f; --k)
+                sorted[std::size_t(k)] = sorted[std::size_t(k - 1)];
             sorted[std::size_t(k)] = f;
         }
     }

@@ -53,18 +53,14 @@ struct RingPair {
         ::advance(leftWrite, leftRead, leftEnd);
         ::advance(rightWrite, rightRead, rightEnd);
     }
-    V read() const {
-        return pair(left[leftRead], right[rightRead]);
-    }
+    V read() const { return pair(left[leftRead], right[rightRead]); }
     void write(V v) {
         left[leftWrite] = lane0(v);
         right[rightWrite] = lane1(v);
     }
     // Two samples at once, with neither position wrapping and the ring
     // longer than two samples: both reads are of values written before.
-    bool straight() const {
-        return leftRead + 2 <= leftEnd && rightRead + 2 <= rightEnd;
-    }
+    bool straight() const { return leftRead + 2 <= leftEnd && rightRead + 2 <= rightEnd; }
     // Lanes: left t, right t, left t + 1, right t + 1.
     V readTwo() const {
         const V l = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + leftRead + 1)));
@@ -72,8 +68,10 @@ struct RingPair {
         return _mm_unpacklo_ps(l, r);
     }
     void writeTwo(V v) {
-        _mm_storel_pi(reinterpret_cast<__m64*>(left + leftRead), _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
-        _mm_storel_pi(reinterpret_cast<__m64*>(right + rightRead), _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 3, 1)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(left + leftRead),
+                      _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(right + rightRead),
+                      _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 3, 1)));
         leftWrite = leftRead + 1;
         leftRead += 2;
         rightWrite = rightRead + 1;
@@ -119,7 +117,8 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
     const V c = quad(left.feedbackC, right.feedbackC, left.feedbackC, right.feedbackC);
     const V oneMinusC = sub(splat(1.0f), c);
     const V k = quad(left.decay, right.decay, left.decay, right.decay);
-    const V inv = quad(left.inverseOnePlusK, right.inverseOnePlusK, left.inverseOnePlusK, right.inverseOnePlusK);
+    const V inv =
+        quad(left.inverseOnePlusK, right.inverseOnePlusK, left.inverseOnePlusK, right.inverseOnePlusK);
     const V limit = splat(kRingLimit);
     const V negLimit = splat(-kRingLimit);
     V lastA = pair(left.lastA, right.lastA);

@@ -46,9 +46,9 @@ struct Comb {
 void CFlanger::processPair(CFlanger& left, CFlanger& right, float* lr, std::int32_t n) {
     if (n <= 0) return;
     auto comb = [](CFlanger& f) {
-        return Comb{f.line.data(), f.sweep,        f.increment, f.depth,         f.feedback,
-                    f.inverseDivisor, f.phase,     f.writePosition, f.read,     f.readPrevious,
-                    f.readBeforeThat, f.currentDelay};
+        return Comb{f.line.data(), f.sweep,          f.increment,      f.depth,
+                    f.feedback,    f.inverseDivisor, f.phase,          f.writePosition,
+                    f.read,        f.readPrevious,   f.readBeforeThat, f.currentDelay};
     };
     Comb l = comb(left), r = comb(right);
     for (std::int32_t i = 0; i < n; ++i) {

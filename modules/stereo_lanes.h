@@ -66,7 +66,8 @@ constexpr int kAllLanes = 0xf;
 // stays off the filter's feedback path.
 inline V flushBand(V band, int used) {
     const V floor = splat(CSvFilter::kDenormalFloor);
-    const V inside = _mm_and_ps(_mm_cmplt_ps(band, floor), _mm_cmpgt_ps(band, _mm_sub_ps(_mm_setzero_ps(), floor)));
+    const V inside =
+        _mm_and_ps(_mm_cmplt_ps(band, floor), _mm_cmpgt_ps(band, _mm_sub_ps(_mm_setzero_ps(), floor)));
     if (_mm_movemask_ps(inside) & used) band = _mm_andnot_ps(inside, band);
     return band;
 }
