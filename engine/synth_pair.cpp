@@ -4,6 +4,8 @@
 #include "engine/synth_channel.h"
 #include "modules/stereo_lanes.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace lanes;
@@ -58,24 +60,15 @@ struct RingPair {
         left[leftWrite] = lane0(v);
         right[rightWrite] = lane1(v);
     }
-    // Two samples at once, with neither position wrapping and the ring
-    // longer than two samples: both reads are of values written before.
-    bool straight() const { return leftRead + 2 <= leftEnd && rightRead + 2 <= rightEnd; }
-    // Lanes: left t, right t, left t + 1, right t + 1.
-    V readTwo() const {
-        const V l = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + leftRead + 1)));
-        const V r = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right + rightRead + 1)));
-        return _mm_unpacklo_ps(l, r);
-    }
-    void writeTwo(V v) {
-        _mm_storel_pi(reinterpret_cast<__m64*>(left + leftRead),
-                      _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
-        _mm_storel_pi(reinterpret_cast<__m64*>(right + rightRead),
-                      _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 3, 1)));
-        leftWrite = leftRead + 1;
-        leftRead += 2;
-        rightWrite = rightRead + 1;
-        rightRead += 2;
+    // Two-sample steps before a position of this ring wraps.
+    std::int32_t straightSteps() const { return std::min((leftEnd - leftRead) / 2, (rightEnd - rightRead) / 2); }
+    // After `steps` two-sample steps without a wrap; the write slots are
+    // those the steps wrote last.
+    void moveOn(std::int32_t steps) {
+        leftRead += 2 * steps;
+        rightRead += 2 * steps;
+        leftWrite = leftRead - 1;
+        rightWrite = rightRead - 1;
     }
     // The same through two single advances; both reads come first, which
     // the ring's length of three or more allows.
@@ -92,6 +85,27 @@ struct RingPair {
         right[w.right0] = lane1(v);
         left[leftWrite] = lane2(v);
         right[rightWrite] = lane3(v);
+    }
+};
+
+// Walks a ring pair two samples a step while no position wraps (the ring
+// longer than two samples, so that both reads are of values written before).
+struct RingCursor {
+    float* left;
+    float* right;
+    explicit RingCursor(const RingPair& p) : left(p.left + p.leftRead + 1), right(p.right + p.rightRead + 1) {}
+    // Lanes: left t, right t, left t + 1, right t + 1.
+    V read() const {
+        const V l = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left)));
+        const V r = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right)));
+        return _mm_unpacklo_ps(l, r);
+    }
+    // Into the slots before the two just read, then on to the next two.
+    void write(V v) {
+        _mm_storel_pi(reinterpret_cast<__m64*>(left - 1), _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(right - 1), _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 3, 1)));
+        left += 2;
+        right += 2;
     }
 };
 
@@ -133,7 +147,7 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
     RingPair ringA = ringPair(kRingA), ringB = ringPair(kRingB), ringC = ringPair(kRingC);
 
     // The pre filters of one sample: lanes 0 and 1 hold the saturated input.
-    auto preStep = [&](const float* io) {
+    auto preStep = [&](const float* io) VX_INLINE {
         const V x = quad(io[0], io[1], io[0], io[1]);
         fixedOrderStep(preF, preQ, x, pre, kAllLanes);
         const V weighted = mul(preMix, pre.band);
@@ -143,56 +157,68 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
         return div(mul(splat(2.0f), h), add(mul(h, h), splat(1.0f)));
     };
 
+    // Two samples of both channels, lanes (left t, right t, left t + 1,
+    // right t + 1), given what the three rings hold for them.
+    auto twoSamples = [&](float* io, V readA, V readB, V readC, V& a, V& b, V& r) VX_INLINE {
+        const V s = _mm_loadu_ps(io);
+        const V drySide = mul(shapeQuad(wl, wr, s), dry);
+        a = add(mul(c, readA), mul(oneMinusC, s));
+        const V over = _mm_or_ps(_mm_cmpgt_ps(a, limit), _mm_cmplt_ps(a, negLimit));
+        // The second sample holds at the first one's value.
+        const V first = select(over, _mm_movelh_ps(lastA, lastA), a);
+        a = select(over, _mm_movelh_ps(first, first), a);
+        lastA = _mm_movehl_ps(a, a);
+        b = saturate(mul(add(a, mul(k, readB)), inv));
+        r = mul(add(b, mul(k, readC)), inv);
+        _mm_storeu_ps(io, add(mul(shapeQuad(wl, wr, saturate(r)), mix), drySide));
+    };
+
+    // The pre filters first, on their own: their feedback path is the
+    // longest of the channel and runs free of the resonators' work.
+    for (std::int32_t j = 0; j < n; ++j)
+        _mm_store_sd(reinterpret_cast<double*>(lr + 2 * j), _mm_castps_pd(preStep(lr + 2 * j)));
+
     const bool twoAtOnce = ringA.leftEnd >= 2 && ringA.rightEnd >= 2 && ringB.leftEnd >= 2 &&
                            ringB.rightEnd >= 2 && ringC.leftEnd >= 2 && ringC.rightEnd >= 2;
     std::int32_t i = 0;
-    if (twoAtOnce) {
-        for (; i + 2 <= n; i += 2) {
-            float* const io = lr + 2 * i;
-            const V s0 = preStep(io);
-            const V s1 = preStep(io + 2);
-            const V s = _mm_movelh_ps(s0, s1);
-            const V drySide = mul(shapeQuad(wl, wr, s), dry);
-            const bool straight = ringA.straight() && ringB.straight() && ringC.straight();
-            V readA, readB, readC;
+    while (twoAtOnce && i + 2 <= n) {
+        const std::int32_t steps =
+            std::min({(n - i) / 2, ringA.straightSteps(), ringB.straightSteps(), ringC.straightSteps()});
+        if (steps == 0) {
+            // A position wraps inside the step: the positions one at a time.
             WritePositions wrapA, wrapB, wrapC;
-            if (straight) {
-                readA = ringA.readTwo();
-                readB = ringB.readTwo();
-                readC = ringC.readTwo();
-            } else {
-                // A position wraps inside the step: the positions one at a time.
-                readA = ringA.readTwoWrapping(wrapA);
-                readB = ringB.readTwoWrapping(wrapB);
-                readC = ringC.readTwoWrapping(wrapC);
-            }
-            V a = add(mul(c, readA), mul(oneMinusC, s));
-            const V over = _mm_or_ps(_mm_cmpgt_ps(a, limit), _mm_cmplt_ps(a, negLimit));
-            // The second sample holds at the first one's value.
-            const V first = select(over, _mm_movelh_ps(lastA, lastA), a);
-            a = select(over, _mm_movelh_ps(first, first), a);
-            lastA = _mm_movehl_ps(a, a);
-            const V b = saturate(mul(add(a, mul(k, readB)), inv));
-            const V r = mul(add(b, mul(k, readC)), inv);
-            if (straight) {
-                ringA.writeTwo(a);
-                ringB.writeTwo(b);
-                ringC.writeTwo(r);
-            } else {
-                ringA.writeTwoWrapping(wrapA, a);
-                ringB.writeTwoWrapping(wrapB, b);
-                ringC.writeTwoWrapping(wrapC, r);
-            }
-            const V y = add(mul(shapeQuad(wl, wr, saturate(r)), mix), drySide);
-            _mm_storeu_ps(io, y);
+            const V readA = ringA.readTwoWrapping(wrapA);
+            const V readB = ringB.readTwoWrapping(wrapB);
+            const V readC = ringC.readTwoWrapping(wrapC);
+            V a, b, r;
+            twoSamples(lr + 2 * i, readA, readB, readC, a, b, r);
+            ringA.writeTwoWrapping(wrapA, a);
+            ringB.writeTwoWrapping(wrapB, b);
+            ringC.writeTwoWrapping(wrapC, r);
+            i += 2;
+            continue;
         }
+        // No position wraps for `steps` steps: each ring is read at the two
+        // slots after its read slot and written at it and the next.
+        RingCursor curA(ringA), curB(ringB), curC(ringC);
+        for (std::int32_t j = 0; j < steps; ++j) {
+            V a, b, r;
+            twoSamples(lr + 2 * (i + 2 * j), curA.read(), curB.read(), curC.read(), a, b, r);
+            curA.write(a);
+            curB.write(b);
+            curC.write(r);
+        }
+        ringA.moveOn(steps);
+        ringB.moveOn(steps);
+        ringC.moveOn(steps);
+        i += 2 * steps;
     }
     for (; i < n; ++i) {
         float* const io = lr + 2 * i;
         ringA.advance();
         ringB.advance();
         ringC.advance();
-        const V s = preStep(io);
+        const V s = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(io)));
         const V drySide = mul(shapePair(wl, wr, s), dry);
         // Ring A holds instead of growing past the limit.
         V a = add(mul(c, ringA.read()), mul(oneMinusC, s));

@@ -12,6 +12,13 @@
 // in the same order, so the results are the same bit for bit on every
 // target; minimum and maximum take their operands in the order that keeps
 // the scalar comparisons' NaN results.
+// Lambdas in the block loops: the loop's registers must reach them inlined.
+#if defined(__GNUC__)
+#define VX_INLINE __attribute__((always_inline))
+#else
+#define VX_INLINE
+#endif
+
 namespace lanes {
 
 using V = __m128;
