@@ -45,7 +45,8 @@ public:
         driveGain = add(splat(1.0f), drive);
         env = {pair(el.low, er.low), pair(el.high, er.high), pair(el.band, er.band)};
         post = {pair(pl.low, pr.low), pair(pl.high, pr.high), pair(pl.band, pr.band)};
-        lf = {pair(lfo.lowLeft, lfo.lowRight), pair(lfo.highLeft, lfo.highRight), pair(lfo.bandLeft, lfo.bandRight)};
+        lf = {pair(lfo.lowLeft, lfo.lowRight), pair(lfo.highLeft, lfo.highRight),
+              pair(lfo.bandLeft, lfo.bandRight)};
     }
     CFilterLanes(const CFilterLanes&) = delete;
     CFilterLanes& operator=(const CFilterLanes&) = delete;

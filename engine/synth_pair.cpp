@@ -61,7 +61,9 @@ struct RingPair {
         right[rightWrite] = lane1(v);
     }
     // Two-sample steps before a position of this ring wraps.
-    std::int32_t straightSteps() const { return std::min((leftEnd - leftRead) / 2, (rightEnd - rightRead) / 2); }
+    std::int32_t straightSteps() const {
+        return std::min((leftEnd - leftRead) / 2, (rightEnd - rightRead) / 2);
+    }
     // After `steps` two-sample steps without a wrap; the write slots are
     // those the steps wrote last.
     void moveOn(std::int32_t steps) {
@@ -93,7 +95,8 @@ struct RingPair {
 struct RingCursor {
     float* left;
     float* right;
-    explicit RingCursor(const RingPair& p) : left(p.left + p.leftRead + 1), right(p.right + p.rightRead + 1) {}
+    explicit RingCursor(const RingPair& p)
+        : left(p.left + p.leftRead + 1), right(p.right + p.rightRead + 1) {}
     // Lanes: left t, right t, left t + 1, right t + 1.
     V read() const {
         const V l = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left)));
