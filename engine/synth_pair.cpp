@@ -176,10 +176,28 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
         _mm_storeu_ps(io, add(mul(shapeQuad(wl, wr, saturate(r)), mix), drySide));
     };
 
-    // The pre filters first, on their own: their feedback path is the
-    // longest of the channel and runs free of the resonators' work.
-    for (std::int32_t j = 0; j < n; ++j)
-        _mm_store_sd(reinterpret_cast<double*>(lr + 2 * j), _mm_castps_pd(preStep(lr + 2 * j)));
+    // The pre filters run kLead samples ahead of the resonators, writing
+    // their output over the input: their feedback path is the longest of
+    // the channel, and this way it never waits for the resonators' work
+    // (nor that work for it).
+    constexpr std::int32_t kLead = 8;
+    std::int32_t preDone = 0;
+    auto preUpTo = [&](std::int32_t end) VX_INLINE {
+        for (; preDone < end; ++preDone)
+            _mm_store_sd(reinterpret_cast<double*>(lr + 2 * preDone),
+                         _mm_castps_pd(preStep(lr + 2 * preDone)));
+    };
+    auto preAhead = [&](std::int32_t at) VX_INLINE {
+        if (at + 2 + kLead <= n && preDone == at + kLead) {
+            float* const p = lr + 2 * preDone;
+            _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(preStep(p)));
+            _mm_store_sd(reinterpret_cast<double*>(p + 2), _mm_castps_pd(preStep(p + 2)));
+            preDone += 2;
+        } else {
+            preUpTo(std::min(n, at + 2 + kLead));
+        }
+    };
+    preUpTo(std::min(n, kLead));
 
     const bool twoAtOnce = ringA.leftEnd >= 2 && ringA.rightEnd >= 2 && ringB.leftEnd >= 2 &&
                            ringB.rightEnd >= 2 && ringC.leftEnd >= 2 && ringC.rightEnd >= 2;
@@ -194,6 +212,7 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
             const V readB = ringB.readTwoWrapping(wrapB);
             const V readC = ringC.readTwoWrapping(wrapC);
             V a, b, r;
+            preAhead(i);
             twoSamples(lr + 2 * i, readA, readB, readC, a, b, r);
             ringA.writeTwoWrapping(wrapA, a);
             ringB.writeTwoWrapping(wrapB, b);
@@ -206,6 +225,7 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
         RingCursor curA(ringA), curB(ringB), curC(ringC);
         for (std::int32_t j = 0; j < steps; ++j) {
             V a, b, r;
+            preAhead(i + 2 * j);
             twoSamples(lr + 2 * (i + 2 * j), curA.read(), curB.read(), curC.read(), a, b, r);
             curA.write(a);
             curB.write(b);
@@ -216,6 +236,7 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
         ringC.moveOn(steps);
         i += 2 * steps;
     }
+    preUpTo(n);
     for (; i < n; ++i) {
         float* const io = lr + 2 * i;
         ringA.advance();
