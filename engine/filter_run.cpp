@@ -11,13 +11,13 @@ void CFilterRun::process(CEngineModules& m, bool series, float* lr, std::int32_t
         processBySample(m, series, lr, n);
         return;
     }
-    CFilterLanes lanes(m, series, n);
+    CFilterLanes section(m, series, n);
     for (std::int32_t i = 0; i < n; ++i) {
         float* const io = lr + 2 * i;
-        const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(io)));
-        _mm_store_sd(reinterpret_cast<double*>(io), _mm_castps_pd(lanes.step(x)));
+        const __m128 x = lanes::loadTwo(io);
+        lanes::storeTwo(io, section.step(x));
     }
-    lanes.store();
+    section.store();
 }
 
 void CFilterRun::processBySample(CEngineModules& m, bool series, float* lr, std::int32_t n) {

@@ -99,14 +99,14 @@ struct RingCursor {
         : left(p.left + p.leftRead + 1), right(p.right + p.rightRead + 1) {}
     // Lanes: left t, right t, left t + 1, right t + 1.
     V read() const {
-        const V l = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left)));
-        const V r = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right)));
+        const V l = lanes::loadTwo(left);
+        const V r = lanes::loadTwo(right);
         return _mm_unpacklo_ps(l, r);
     }
     // Into the slots before the two just read, then on to the next two.
     void write(V v) {
-        _mm_storel_pi(reinterpret_cast<__m64*>(left - 1), _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
-        _mm_storel_pi(reinterpret_cast<__m64*>(right - 1), _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 3, 1)));
+        lanes::storeTwo(left - 1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
+        lanes::storeTwo(right - 1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 3, 1)));
         left += 2;
         right += 2;
     }
@@ -183,15 +183,13 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
     constexpr std::int32_t kLead = 8;
     std::int32_t preDone = 0;
     auto preUpTo = [&](std::int32_t end) VX_INLINE {
-        for (; preDone < end; ++preDone)
-            _mm_store_sd(reinterpret_cast<double*>(lr + 2 * preDone),
-                         _mm_castps_pd(preStep(lr + 2 * preDone)));
+        for (; preDone < end; ++preDone) lanes::storeTwo(lr + 2 * preDone, preStep(lr + 2 * preDone));
     };
     auto preAhead = [&](std::int32_t at) VX_INLINE {
         if (at + 2 + kLead <= n && preDone == at + kLead) {
             float* const p = lr + 2 * preDone;
-            _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(preStep(p)));
-            _mm_store_sd(reinterpret_cast<double*>(p + 2), _mm_castps_pd(preStep(p + 2)));
+            lanes::storeTwo(p, preStep(p));
+            lanes::storeTwo(p + 2, preStep(p + 2));
             preDone += 2;
         } else {
             preUpTo(std::min(n, at + 2 + kLead));
@@ -242,7 +240,7 @@ void CSynthChannel::processPair(CSynthChannel& left, CSynthChannel& right, float
         ringA.advance();
         ringB.advance();
         ringC.advance();
-        const V s = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(io)));
+        const V s = lanes::loadTwo(io);
         const V drySide = mul(shapePair(wl, wr, s), dry);
         // Ring A holds instead of growing past the limit.
         V a = add(mul(c, ringA.read()), mul(oneMinusC, s));

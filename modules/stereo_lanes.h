@@ -44,6 +44,14 @@ inline float lane2(V v) {
 inline float lane3(V v) {
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
 }
+// Two floats from / to memory of any alignment, in lanes 0 and 1 (the
+// load clears lanes 2 and 3).
+inline V loadTwo(const float* p) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+inline void storeTwo(float* p, V v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+}
 inline V add(V a, V b) {
     return _mm_add_ps(a, b);
 }
