@@ -43,5 +43,6 @@ private:
     static constexpr std::int32_t kSorted = 512;
     const CEventCursor& cursor;
     std::int32_t count = 0;
-    std::array<std::int32_t, kSorted> sorted{};
+    // Only the first count entries are written and read.
+    std::array<std::int32_t, kSorted> sorted;
 };
