@@ -18,8 +18,10 @@ function(vx_core_sources dir)
 endfunction()
 
 # Same arithmetic on every target: SSE2 on 32-bit x86 instead of the x87 stack.
+# Hosts may call in with a stack aligned to 4 bytes only; the chain keeps
+# SSE2 registers on the stack, which wants 16.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
-  add_compile_options(-msse2 -mfpmath=sse)
+  add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
 endif()
 
 if(WIN32 AND NOT MSVC)

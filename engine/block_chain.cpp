@@ -3,7 +3,11 @@
 #include "engine/block_context.h"
 #include "engine/denormal_guard.h"
 #include "engine/engine.h"
+#include "engine/event_timing.h"
 #include "engine/transport.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -67,13 +71,20 @@ void rawPath(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, s
 void fullChain(CEngine& engine, CBlockContext& c, CEventSink* sink, float** out, std::int32_t frames,
                bool replacing, const CTransportBlock& t) {
     CChainBlock block = engine.beginChainBlock(c, t.previewActive);
-    for (std::int32_t i = 0; i < frames; ++i) {
+    const CEventTiming timing(c.events);
+    std::int32_t i = 0;
+    while (i < frames) {
         c.sampleIndex = i;
         c.events.dispatch(i, sink);
         if (c.tickDue()) engine.controlTick(c, true);
-        float l = 0.0f, r = 0.0f;
-        engine.chainSample(c, block, l, r);
-        put(out, i, l, r, replacing);
+        // Until the next tick or due event the chain runs without a break.
+        const std::int32_t nextTick = i + CBlockContext::kTickPeriodMinusOne + 1 - c.controlTickCounter;
+        std::int32_t end = std::min(frames, std::min(nextTick, timing.nextDue(i)));
+        if (end <= i) end = i + 1;
+        engine.chainRun(c, block, out[0] + i, out[1] + i, end - i, replacing);
+        c.controlTickCounter += end - 1 - i;
+        c.sampleIndex = end - 1;
+        i = end;
     }
 }
 

@@ -102,7 +102,10 @@ public:
     void controlTick(CBlockContext& c, bool fullChain);
     void rawFrame(CBlockContext& c, float& l, float& r);
     CChainBlock beginChainBlock(CBlockContext& c, bool previewActive);
-    void chainSample(CBlockContext& c, const CChainBlock& block, float& l, float& r);
+    // n samples of the full chain between control ticks and due events,
+    // written or added to the outputs.
+    void chainRun(CBlockContext& c, const CChainBlock& block, float* outL, float* outR, std::int32_t n,
+                  bool replacing);
     // [audio] The sequencer reports a held note (the gate of playback mode 0).
     bool noteDown() const;
     // [ui] The host's rate, truncated; the modules' lines follow it while no
@@ -157,6 +160,9 @@ public:
     std::atomic<bool> overwriteMode{false};
 
 private:
+    // A run the silence detection cannot stop before its last sample.
+    void chainSubRun(CBlockContext& c, const CChainBlock& block, float* outL, float* outR, std::int32_t n,
+                     bool replacing);
     void wire();
     // Wiring step 3: every control from the wiring table, the report links,
     // the lamp chains, the slot button ring and the master-volume link.

@@ -1,12 +1,15 @@
 // The per-sample signal chain and the control tick.
 #include "engine/block_context.h"
 #include "engine/engine.h"
+#include "engine/filter_run.h"
+#include "samples/sample_slot.h"
 
 #include <algorithm>
 
 namespace {
 constexpr float kQuiet = 3.3333334e-5f;
 constexpr std::int32_t kQuietPairsBeforeStop = 100;
+constexpr std::int32_t kChainRunCapacity = CBlockContext::kTickPeriodMinusOne + 1;
 
 inline float clampUnit(float v, bool& clamped) {
     if (v > 1.0f) {
@@ -19,6 +22,26 @@ inline float clampUnit(float v, bool& clamped) {
     }
     return v;
 }
+// The active loops, each read for the whole run in turn; one loop listed
+// twice would be read alternately, so then frame by frame.
+void mixLoops(CBlockContext& c, float* dry, std::int32_t n) {
+    int count = 0;
+    bool repeated = false;
+    for (; count < CBlockContext::kMaxActiveLoops && c.activeLoops[count]; ++count)
+        for (int j = 0; j < count; ++j) repeated = repeated || c.activeLoops[j] == c.activeLoops[count];
+    if (!repeated) {
+        for (int k = 0; k < count; ++k) c.activeLoops[k]->mixFrames(dry, c.activeGains[k], n);
+        return;
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < count; ++k) {
+            float fl = 0.0f, fr = 0.0f;
+            c.activeLoops[k]->readFrame(fl, fr);
+            dry[2 * i] += fl * c.activeGains[k];
+            dry[2 * i + 1] += fr * c.activeGains[k];
+        }
+}
+
 } // namespace
 
 void CEngine::bindContext(CBlockContext& c) {
@@ -115,64 +138,89 @@ CChainBlock CEngine::beginChainBlock(CBlockContext& c, bool previewActive) {
     return b;
 }
 
-void CEngine::chainSample(CBlockContext& c, const CChainBlock& b, float& outL, float& outR) {
-    float mixL = 0.0f, mixR = 0.0f;
-    for (int k = 0; k < CBlockContext::kMaxActiveLoops && c.activeLoops[k]; ++k) {
-        float fl = 0.0f, fr = 0.0f;
-        c.activeLoops[k]->readFrame(fl, fr);
-        mixL += fl * c.activeGains[k];
-        mixR += fr * c.activeGains[k];
+void CEngine::chainRun(CBlockContext& c, const CChainBlock& b, float* outL, float* outR, std::int32_t n,
+                       bool replacing) {
+    while (n > 0) {
+        std::int32_t m = std::min(n, kChainRunCapacity);
+        // With the gate closed the silence detection may stop the chain at
+        // any sample: the next one must then find the modules untouched. The
+        // counter rises by one per quiet pair, so a sub-run may go on up to
+        // the first pair that could stop it.
+        if (c.soundActive && !b.gateOpen && !noteDown()) {
+            const std::int32_t s = c.silenceCounter;
+            m = std::min(m, s <= kQuietPairsBeforeStop ? kQuietPairsBeforeStop + 2 - s : 1);
+        }
+        chainSubRun(c, b, outL, outR, m, replacing);
+        outL += m;
+        outR += m;
+        n -= m;
     }
-    if (!b.gateOpen) mixL = mixR = 0.0f;
+}
+
+void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, float* outR, std::int32_t n,
+                          bool replacing) {
+    // Interleaved pairs: the dry loop mix and the processed signal.
+    alignas(16) float dry[2 * kChainRunCapacity];
+    alignas(16) float wet[2 * kChainRunCapacity];
+    for (std::int32_t i = 0; i < 2 * n; ++i) dry[i] = 0.0f;
+    mixLoops(c, dry, n);
+    if (!b.gateOpen)
+        for (std::int32_t i = 0; i < 2 * n; ++i) dry[i] = 0.0f;
     if (!c.soundActive && !b.gateOpen) {
-        outL = mixL;
-        outR = mixR;
+        // The chain stands still; the output is the (zero) mix.
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (replacing) {
+                outL[i] = dry[2 * i];
+                outR[i] = dry[2 * i + 1];
+            } else {
+                outL[i] += dry[2 * i];
+                outR[i] += dry[2 * i + 1];
+            }
+        }
         return;
     }
     CEngineModules& m = modules;
     // 6. The envelope followers hear the dry loop.
-    m.envFilterLeft.feed(mixL);
-    m.envFilterRight.feed(mixR);
+    CEnvFilter::feedPair(m.envFilterLeft, m.envFilterRight, dry, n);
     // 7. The synth channels.
-    float l = m.synthLeft.step(mixL);
-    float r = m.synthRight.step(mixR);
-    // 8. The enveloped and LFO filters, in series or side by side.
-    if (b.series) {
-        l = m.envFilterLeft.process(l);
-        r = m.envFilterRight.process(r);
-        m.lfoFilter.process(l, r);
-        l = std::clamp(l, -1.0f, 1.0f);
-        r = std::clamp(r, -1.0f, 1.0f);
-    } else {
-        const float el = m.envFilterLeft.process(l);
-        const float er = m.envFilterRight.process(r);
-        m.lfoFilter.process(l, r);
-        l = (el + std::clamp(l, -1.0f, 1.0f)) * 0.5f;
-        r = (er + std::clamp(r, -1.0f, 1.0f)) * 0.5f;
+    for (std::int32_t i = 0; i < 2 * n; ++i) wet[i] = dry[i];
+    CSynthChannel::processPair(m.synthLeft, m.synthRight, wet, n);
+    // 8. to 10. The enveloped and LFO filters, in series or side by side,
+    // then the post filters and the distortion.
+    CFilterRun::process(m, b.series, wet, n);
+    // 11. and 12. Flanger, ping-pong delay.
+    CFlanger::processPair(m.flangerLeft, m.flangerRight, wet, n);
+    m.pingPongDelay.processRun(wet, n);
+    // 13. to 16. Output mix, clamp, silence detection, master volumes.
+    float peakL[kChainRunCapacity], peakR[kChainRunCapacity];
+    const bool held = noteDown();
+    std::int32_t silence = c.silenceCounter;
+    bool active = c.soundActive;
+    for (std::int32_t i = 0; i < n; ++i) {
+        float l = b.inputVolume * dry[2 * i] + wet[2 * i] * b.processedVolume;
+        float r = b.inputVolume * dry[2 * i + 1] + wet[2 * i + 1] * b.processedVolume;
+        bool clamped = false;
+        l = clampUnit(l, clamped);
+        r = clampUnit(r, clamped);
+        const bool quiet = l > -kQuiet && l < kQuiet && r > -kQuiet && r < kQuiet;
+        if (clamped || !quiet) {
+            silence = 0;
+        } else if (silence++ > kQuietPairsBeforeStop && !held) {
+            active = false;
+        }
+        l *= b.volumeLeft;
+        r *= b.volumeRight;
+        peakL[i] = l;
+        peakR[i] = r;
+        if (replacing) {
+            outL[i] = l;
+            outR[i] = r;
+        } else {
+            outL[i] += l;
+            outR[i] += r;
+        }
     }
-    // 9. to 12. Post filter, distortion, flanger, ping-pong delay.
-    l = m.postFilterLeft.process(l);
-    r = m.postFilterRight.process(r);
-    l = m.distortionLeft.process(l);
-    r = m.distortionRight.process(r);
-    l = m.flangerLeft.process(l);
-    r = m.flangerRight.process(r);
-    m.pingPongDelay.process(l, r);
-    // 13. The output mix of dry loop and processed sound.
-    l = b.inputVolume * mixL + l * b.processedVolume;
-    r = b.inputVolume * mixR + r * b.processedVolume;
-    bool clamped = false;
-    l = clampUnit(l, clamped);
-    r = clampUnit(r, clamped);
-    const bool quiet = l > -kQuiet && l < kQuiet && r > -kQuiet && r < kQuiet;
-    if (clamped || !quiet) {
-        c.silenceCounter = 0;
-    } else if (c.silenceCounter++ > kQuietPairsBeforeStop && !noteDown()) {
-        c.soundActive = false;
-    }
-    l *= b.volumeLeft;
-    r *= b.volumeRight;
-    meter.add(l, r);
-    outL = l;
-    outR = r;
+    c.silenceCounter = silence;
+    c.soundActive = active;
+    meter.addRun(peakL, peakR, n);
 }

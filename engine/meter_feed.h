@@ -12,6 +12,27 @@ public:
         if (r > peakRight.load(std::memory_order_relaxed)) peakRight.store(r, std::memory_order_relaxed);
         count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
+    // [audio] add for n pairs, the peaks folded in registers and stored once.
+    void addRun(const float* l, const float* r, int n) {
+        if (n <= 0) return;
+        const float startLeft = peakLeft.load(std::memory_order_relaxed);
+        const float startRight = peakRight.load(std::memory_order_relaxed);
+        float pl = startLeft, pr = startRight;
+        bool left = false, right = false;
+        for (int i = 0; i < n; ++i) {
+            if (l[i] > pl) {
+                pl = l[i];
+                left = true;
+            }
+            if (r[i] > pr) {
+                pr = r[i];
+                right = true;
+            }
+        }
+        if (left) peakLeft.store(pl, std::memory_order_relaxed);
+        if (right) peakRight.store(pr, std::memory_order_relaxed);
+        count.store(count.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+    }
     // [audio] The idle path: negative peaks become 0 and the count moves on.
     void idle() {
         if (peakLeft.load(std::memory_order_relaxed) < 0.0f) peakLeft.store(0.0f, std::memory_order_relaxed);

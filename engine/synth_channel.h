@@ -52,6 +52,9 @@ public:
     void controlUpdate();
     // [audio] One sample of the channel's gated loop signal.
     float step(float x);
+    // [audio] step on n interleaved (left, right) pairs in place, left
+    // through `left` and right through `right`, both channels side by side.
+    static void processPair(CSynthChannel& left, CSynthChannel& right, float* lr, std::int32_t n);
 
     // [any] Ring length N (the ring holds N + 1 samples).
     std::int32_t ringLength(int ring) const { return lengths[ring]; }
@@ -66,6 +69,11 @@ public:
 private:
     void computeLengths();
     void applyLengths();
+    void takeLengths() {
+        if (lengthsChanged.load(std::memory_order_relaxed) &&
+            lengthsChanged.exchange(false, std::memory_order_acquire))
+            applyLengths();
+    }
 
     struct RingLine {
         std::unique_ptr<float[]> data;
@@ -110,9 +118,7 @@ inline float svSaturate(float t) {
 }
 
 inline float CSynthChannel::step(float x) {
-    if (lengthsChanged.load(std::memory_order_relaxed) &&
-        lengthsChanged.exchange(false, std::memory_order_acquire))
-        applyLengths();
+    takeLengths();
     RingLine& ra = rings[kRingA];
     RingLine& rb = rings[kRingB];
     RingLine& rc = rings[kRingC];

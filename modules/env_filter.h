@@ -45,6 +45,9 @@ public:
 
     // [audio] One magnitude of the channel's dry loop into the envelope.
     void feed(float x);
+    // [audio] n interleaved pairs of feed, left into `left`, right into
+    // `right`, in one loop so that the two running sums overlap.
+    static void feedPair(CEnvFilter& left, CEnvFilter& right, const float* lr, std::int32_t n);
     // [audio] Every control tick: the cutoff from the envelope level.
     void controlUpdate();
     // [audio] The filtered sample mixed with the dry one.
@@ -59,6 +62,9 @@ public:
     std::int32_t windowLength() const { return window; }
     std::int32_t profile() const { return profileIndex; }
     float cutoff() const { return cutoffHz; }
+    // [audio] The factors process mixes the dry and the filtered sample with.
+    float dryFactor() const { return dryPart; }
+    float wetFactor() const { return wetPart; }
 
     // CStoredItem
     void apply(CSnapshot* s) override;

@@ -45,6 +45,10 @@ public:
         return y;
     }
 
+    // [audio] process on n interleaved pairs in place, left through `left`,
+    // right through `right`, in one loop so that the two combs overlap.
+    static void processPair(CFlanger& left, CFlanger& right, float* lr, std::int32_t n);
+
     // [audio]
     std::int32_t delaySamples() const { return currentDelay; }
     float phaseValue() const { return phase; }

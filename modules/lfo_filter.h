@@ -70,6 +70,25 @@ public:
             phase -= float(kTableSize);
         }
     }
+    // [audio] n steps of advancePhase.
+    void advancePhaseRun(std::int32_t n) {
+        if (retimePending.load(std::memory_order_relaxed)) retime();
+        float p = phase;
+        std::int64_t base = cycleBase;
+        const float inc = increment;
+        for (std::int32_t i = 0; i < n; ++i) {
+            p += inc;
+            if (p >= float(kTableSize)) {
+                base += kTableSize;
+                p -= float(kTableSize);
+            }
+        }
+        phase = p;
+        cycleBase = base;
+    }
+    // [audio] The factors process mixes the filtered and the dry samples with.
+    float wetFactor() const { return wet; }
+    float dryFactor() const { return dry; }
     // [audio] Carries out a retime asked for by an input.
     void retime();
 

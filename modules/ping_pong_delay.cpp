@@ -101,6 +101,37 @@ void CPingPongDelay::resize() {
     pendingLength.store(n, std::memory_order_release);
 }
 
+void CPingPongDelay::processRun(float* lr, std::int32_t n) {
+    if (pendingLength.load(std::memory_order_relaxed) >= 0) applyLength();
+    float* const a = left.data();
+    float* const b = right.data();
+    const float m = mix;
+    const float fb = feedback;
+    const float inv = inverseDivisor;
+    const std::int32_t len = length;
+    std::int32_t lw = leftWrite, rw = rightWrite, lrd = leftRead, rrd = rightRead;
+    for (std::int32_t i = 0; i < n; ++i) {
+        float& l = lr[2 * i];
+        float& r = lr[2 * i + 1];
+        rw = rrd;
+        ++rrd;
+        lw = lrd;
+        ++lrd;
+        if (lrd >= len) {
+            lrd = 0;
+            rrd = 0;
+        }
+        a[lw] = (fb * b[rrd] + l + r) * inv;
+        b[rw] = a[lrd];
+        r = (1.0f - m) * r + m * a[lrd];
+        l = (1.0f - m) * l + m * b[rrd];
+    }
+    leftWrite = lw;
+    rightWrite = rw;
+    leftRead = lrd;
+    rightRead = rrd;
+}
+
 void CPingPongDelay::applyLength() {
     const std::int32_t n = pendingLength.exchange(-1, std::memory_order_acquire);
     if (n < 0 || n == length) return;

@@ -50,6 +50,9 @@ public:
         l = (1.0f - m) * l + m * b[rightRead];
     }
 
+    // [audio] process on n interleaved pairs in place.
+    void processRun(float* lr, std::int32_t n);
+
     // [any] Samples in use in each line, as last worked out.
     std::int32_t lengthSamples() const { return requestedLength.load(std::memory_order_relaxed); }
     // [any] Samples each line can hold at the current rate.

@@ -35,6 +35,9 @@ public:
         return y * float(wet) + x * float(dry);
     }
     float cutoff() const { return cutoffHz; }
+    // [audio] The factors process mixes the filtered and the dry sample with.
+    float dryFactor() const { return dry; }
+    float wetFactor() const { return wet; }
 
     // CStoredItem
     void apply(CSnapshot* s) override;

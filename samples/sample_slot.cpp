@@ -482,6 +482,42 @@ void CSampleSlot::readFrame(float& l, float& r) {
     pass.store(counter, kRelaxed);
 }
 
+void CSampleSlot::mixFrames(float* mix, float gain, std::int32_t n) {
+    const std::uint32_t len = length();
+    if (!isLoaded() || len == 0 || left == nullptr) {
+        // readFrame gives silence: 0 x gain, added.
+        for (std::int32_t i = 0; i < 2 * n; ++i) mix[i] += 0.0f * gain;
+        return;
+    }
+    // The position and pass stay in registers for the run.
+    double p = pos.load(kRelaxed);
+    const double s = double(speedRatio());
+    const bool backwards = isReverse();
+    const std::int32_t laps = repeats();
+    std::int32_t counter = repeatCounter();
+    const double end = double(len);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::uint32_t i = p >= 0.0 && p < end ? std::uint32_t(p) : 0;
+        mix[2 * k] += left[i] * gain;
+        mix[2 * k + 1] += right[i] * gain;
+        if (!backwards) {
+            p += s;
+            if (!(p < end)) {
+                p = 0.0;
+                if (++counter >= laps) counter = 0;
+            }
+        } else {
+            p -= s;
+            if (!(p >= 0.0)) {
+                p = end - 1.0;
+                if (++counter >= laps) counter = 0;
+            }
+        }
+    }
+    pos.store(p, kRelaxed);
+    pass.store(counter, kRelaxed);
+}
+
 double CSampleSlot::runLength() const {
     const double s = double(speedRatio());
     if (!(s > 0.0)) return 0.0;

@@ -117,6 +117,9 @@ public:
     void setPositionFraction(double v);
     // [audio] One frame at the truncated position, then advance.
     void readFrame(float& l, float& r);
+    // [audio] n frames of readFrame, each times gain added to the
+    // interleaved pairs of mix.
+    void mixFrames(float* mix, float gain, std::int32_t n);
     // [any] Output samples of one run: trunc(repeats x length / speedRatio).
     double runLength() const;
 
