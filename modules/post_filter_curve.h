@@ -22,9 +22,31 @@ struct CCurvePoint {
     float dy = 0.0f;
 };
 
+// The points of a stored curve in room of their own: copying a snapshot on
+// the audio thread (a pattern recall) allocates nothing.
+class CCurvePointList {
+public:
+    static constexpr std::size_t kCapacity = 512;
+
+    std::size_t size() const { return n; }
+    const CCurvePoint& operator[](std::size_t i) const { return items[i]; }
+    const CCurvePoint& back() const { return items[n - 1]; }
+    CCurvePoint* begin() { return items.data(); }
+    CCurvePoint* end() { return items.data() + n; }
+    // Keeps the first kCapacity points of [first, last).
+    template <class It> void assign(It first, It last) {
+        n = 0;
+        for (; first != last && n < kCapacity; ++first) items[n++] = *first;
+    }
+
+private:
+    std::array<CCurvePoint, kCapacity> items{{{0.5f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}}};
+    std::size_t n = 2;
+};
+
 // A pattern's copy of the curve.
 struct CCurveSnapshot : CSnapshot {
-    std::vector<CCurvePoint> points{{0.5f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}};
+    CCurvePointList points;
     float scale = 1.0f;
     float offset = 0.0f;
 };
@@ -45,7 +67,7 @@ public:
         kRandomize = 6
     };
     // A user list holds at most this many points; a morph merges two.
-    static constexpr int kMaxPoints = 512;
+    static constexpr int kMaxPoints = int(CCurvePointList::kCapacity);
     static constexpr int kMergedCapacity = 2 * kMaxPoints;
     static constexpr float kMinScale = 0.1f, kMaxScale = 2.0f;
     static constexpr float kMinOffset = -0.5f, kMaxOffset = 0.5f;

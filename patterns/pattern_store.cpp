@@ -18,6 +18,29 @@ void CPatternStore::releaseCells() {
         }
 }
 
+CStoreGate::CHold CPatternStore::exclusive() {
+    CStoreGate::CHold hold = gate.enter();
+    // Not when already inside: that may be the audio side.
+    if (hold.waited()) prepareSnapshots();
+    return hold;
+}
+
+void CPatternStore::prepareSnapshots() {
+    // A recall makes one snapshot per item and frees one; the first recall of
+    // an empty cell keeps one more. Room for all of that.
+    std::array<std::size_t, CSnapshotPool::kClasses> wanted{};
+    for (const auto& e : items) {
+        if (e.snapshotClass < 0) continue;
+        std::size_t empty = 0;
+        for (int x = 0; x < gridColumns; ++x)
+            for (int y = 0; y < gridRows; ++y)
+                if (e.cells[std::size_t(cellIndex(x, y))] == nullptr) ++empty;
+        wanted[std::size_t(e.snapshotClass)] += empty + 2;
+    }
+    for (int c = 0; c < CSnapshotPool::kClasses; ++c)
+        if (wanted[std::size_t(c)] > 0) CSnapshotPool::ensureFree(c, wanted[std::size_t(c)]);
+}
+
 void CPatternStore::addItem(CStoredItem* item) {
     if (item == nullptr) return;
     auto lock = exclusive();
@@ -25,9 +48,10 @@ void CPatternStore::addItem(CStoredItem* item) {
     item->next = nullptr;
     item->morphSteps = duration.load(std::memory_order_relaxed);
     item->morphEnabled = morphOn.load(std::memory_order_relaxed);
-    Entry e{item, {}};
+    Entry e{item, {}, CSnapshotPool::classOf(item->capture())};
     e.cells.fill(nullptr);
     items.push_back(e);
+    prepareSnapshots();
 }
 
 void CPatternStore::create(int c, int r, CListener* led, int bitmapWidth, int bitmapHeight) {
@@ -38,6 +62,7 @@ void CPatternStore::create(int c, int r, CListener* led, int bitmapWidth, int bi
     storeLed = led;
     setCurrent(0, 0);
     ticksLeft.store(0);
+    prepareSnapshots();
 }
 
 std::uint32_t CPatternStore::now() const {
