@@ -145,9 +145,8 @@ int CSnapshotPool::classOf(const CSnapshot* s) {
     if (s == nullptr) return -1;
     // The dynamic type's size decides; only the snapshot itself knows it,
     // so the header written at the block's making is read instead.
-    const auto* h = reinterpret_cast<const Header*>(reinterpret_cast<const unsigned char*>(
-                                                        dynamic_cast<const void*>(s)) -
-                                                    kHeader);
+    const auto* h = reinterpret_cast<const Header*>(
+        reinterpret_cast<const unsigned char*>(dynamic_cast<const void*>(s)) - kHeader);
     return h->sizeClass;
 }
 
