@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -87,8 +88,10 @@ protected:
     std::vector<std::uint8_t> save() {
         void* data = nullptr;
         const std::int32_t n = plugin->getChunk(&data, false);
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        return std::vector<std::uint8_t>(p, p + n);
+        if (n <= 0 || data == nullptr) return {};
+        std::vector<std::uint8_t> blob(static_cast<std::size_t>(n));
+        std::memcpy(blob.data(), data, blob.size());
+        return blob;
     }
 
     // The host's audio thread: blocks and the calls hosts make between them.
@@ -106,23 +109,34 @@ protected:
                 if (!std::isfinite(l[std::size_t(i)]) || !std::isfinite(r[std::size_t(i)])) ++badSamples;
             vxtest::hostTime.samplePos += kFrames;
             vxtest::hostTime.ppqPos += double(kFrames) / 22050.0;
+            played.fetch_add(1);
         }
+    }
+    // Waits until the audio thread has played n more blocks.
+    void awaitBlocks(int n) {
+        const int until = played.load() + n;
+        while (played.load() < until) std::this_thread::yield();
     }
 
     vxtest::ClickLoop first, second;
     std::unique_ptr<CVstPlugin> plugin;
     Script script = Script::make();
     std::vector<std::uint8_t> saved;
+    std::atomic<int> played{0};
     int badSamples = 0;
 };
 
 TEST_F(AudioThread, PlaysEveryKindOfInputWithoutBlocking) {
+    const std::size_t shortfalls = CSnapshotPool::shortfalls();
+    const int metered = plugin->getEngine().meter.count.load();
     // A thread of its own, as in every host: the instance was made here.
     std::thread audio([&] { play(3000); });
     audio.join();
     EXPECT_EQ(badSamples, 0);
-    // Pattern parameter and program changes landed.
-    EXPECT_GE(plugin->getEngine().patterns.currentPattern(), 0);
+    // The full chain ran (it meters every sample), not only the idle path.
+    EXPECT_GT(plugin->getEngine().meter.count.load() - metered, 3000 * kFrames / 2);
+    // Every recall, of stored and of empty patterns, found its snapshots made.
+    EXPECT_EQ(CSnapshotPool::shortfalls(), shortfalls);
 }
 
 TEST_F(AudioThread, KeepsPlayingWhileLoopsAndStatesChangeOnAnotherThread) {
@@ -130,10 +144,11 @@ TEST_F(AudioThread, KeepsPlayingWhileLoopsAndStatesChangeOnAnotherThread) {
     std::thread audio([&] { play(200, &done); });
     CEngine& e = plugin->getEngine();
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(e.loops.bank.slot(0).loadLoop(i % 2 ? first.path() : second.path(), "again.wav"));
-        ASSERT_EQ(plugin->setChunk(saved.data(), std::int32_t(saved.size()), false), 1);
+        EXPECT_TRUE(e.loops.bank.slot(0).loadLoop(i % 2 ? first.path() : second.path(), "again.wav"));
+        awaitBlocks(3);
+        EXPECT_EQ(plugin->setChunk(saved.data(), std::int32_t(saved.size()), false), 1);
         e.editorIdle();
-        std::this_thread::yield();
+        awaitBlocks(3);
     }
     done.store(true);
     audio.join();

@@ -10,12 +10,14 @@
 
 namespace {
 
-// Every block starts with this header; the snapshot follows it.
-struct alignas(16) Header {
+// Every block starts with this header; the snapshot follows it, 16 bytes in
+// so that it keeps the alignment of the block.
+struct Header {
     std::atomic<std::uintptr_t> next{0};
     std::int32_t sizeClass = -1;
 };
-constexpr std::size_t kHeader = sizeof(Header);
+constexpr std::size_t kHeader = 16;
+static_assert(sizeof(Header) <= kHeader);
 
 // A free list without a lock (a Treiber stack). Its head packs the block's
 // address with a counter that changes at every pop, so a block taken and

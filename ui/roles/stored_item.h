@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/roles/record_io.h"
+#include "ui/roles/relaxed.h"
 #include "ui/roles/snapshot_pool.h"
 
 #include <cstddef>
@@ -43,7 +44,8 @@ public:
     virtual bool checkRecord(CRecordReader& in) { return in.skip(std::size_t(recordSize())); }
 
     CStoredItem* next = nullptr;
-    std::int32_t morphSteps = kDefaultMorphSteps;
+    // Set by the store on either side, read by a recall on the other.
+    CRelaxed<std::int32_t> morphSteps = kDefaultMorphSteps;
     float version = 1.0f;
-    bool morphEnabled = true;
+    CRelaxed<bool> morphEnabled = true;
 };
