@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -111,18 +112,31 @@ public:
     static std::string loopPath() { return std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav"; }
     CEngine& engine() { return plugin->getEngine(); }
 
-    // One host block; its duration in seconds.
-    double block(int b) {
+    // One host block; its wall-clock and its thread's processor time, in seconds.
+    struct Took {
+        double wall;
+        double cpu;
+    };
+    Took block(int b) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         inAudio = true;
         const bool bar = b % kBlocksPerBar == 0;
         plugin->processEvents(bar && (b / kBlocksPerBar) % 2 ? programHeader : headers[std::size_t(b % 128)]);
         if (bar) plugin->setParameter(50, float(b / kBlocksPerBar % kStoredPatterns) / 24.0f);
         plugin->processReplacing(nullptr, outs, kFrames);
         inAudio = false;
+        const double cpu = threadSeconds() - cpuStart;
         vxtest::hostTime.samplePos += kFrames;
         vxtest::hostTime.ppqPos += double(kFrames) / 22050.0;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpu};
+    }
+    // Processor time of the calling thread: a block the system preempted
+    // still costs only what it computed.
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
     }
 
 private:
@@ -144,13 +158,25 @@ void BM_WorstCaseBlocks(benchmark::State& state) {
             return;
         }
         audioAllocations.store(0);
-        std::vector<double> times;
-        times.reserve(kBlocks);
-        for (int b = 0; b < kBlocks; ++b) times.push_back(instance.block(b));
-        std::sort(times.begin(), times.end());
-        state.counters["slowest_block_pct"] = 100.0 * times.back() / budget;
-        state.counters["median_block_us"] = 1e6 * times[times.size() / 2];
-        state.counters["p99_block_us"] = 1e6 * times[times.size() * 99 / 100];
+        std::vector<double> wall, cpu, bars;
+        wall.reserve(kBlocks);
+        cpu.reserve(kBlocks);
+        for (int b = 0; b < kBlocks; ++b) {
+            const Instance::Took t = instance.block(b);
+            wall.push_back(t.wall);
+            cpu.push_back(t.cpu);
+            if (b % kBlocksPerBar == 0) bars.push_back(t.cpu);
+        }
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        // Processor time is the block's own cost; wall time adds whatever
+        // else the machine ran meanwhile.
+        state.counters["slowest_block_pct"] = 100.0 * cpu.back() / budget;
+        state.counters["slowest_block_wall_pct"] = 100.0 * wall.back() / budget;
+        state.counters["slowest_recall_block_pct"] =
+            100.0 * *std::max_element(bars.begin(), bars.end()) / budget;
+        state.counters["median_block_us"] = 1e6 * cpu[cpu.size() / 2];
+        state.counters["p99_block_us"] = 1e6 * cpu[cpu.size() * 99 / 100];
         state.counters["audio_allocations"] = double(audioAllocations.load());
     }
 }
