@@ -170,11 +170,13 @@ void BM_WorstCaseBlocks(benchmark::State& state) {
         std::sort(wall.begin(), wall.end());
         std::sort(cpu.begin(), cpu.end());
         // Processor time is the block's own cost; wall time adds whatever
-        // else the machine ran meanwhile.
+        // else the machine ran meanwhile. Blocks that recall a pattern
+        // (every bar) are also reported on their own.
         state.counters["slowest_block_pct"] = 100.0 * cpu.back() / budget;
         state.counters["slowest_block_wall_pct"] = 100.0 * wall.back() / budget;
-        state.counters["slowest_recall_block_pct"] =
-            100.0 * *std::max_element(bars.begin(), bars.end()) / budget;
+        std::sort(bars.begin(), bars.end());
+        state.counters["slowest_recall_block_pct"] = 100.0 * bars.back() / budget;
+        state.counters["median_recall_block_us"] = 1e6 * bars[bars.size() / 2];
         state.counters["median_block_us"] = 1e6 * cpu[cpu.size() / 2];
         state.counters["p99_block_us"] = 1e6 * cpu[cpu.size() * 99 / 100];
         state.counters["audio_allocations"] = double(audioAllocations.load());
