@@ -8,6 +8,8 @@ CPatternStore::CPatternStore() = default;
 
 CPatternStore::~CPatternStore() {
     releaseCells();
+    for (int c = 0; c < CSnapshotPool::kClasses; ++c)
+        CSnapshotPool::promise(c, -std::ptrdiff_t(promised[std::size_t(c)]));
 }
 
 void CPatternStore::releaseCells() {
@@ -37,8 +39,15 @@ void CPatternStore::prepareSnapshots() {
                 if (e.cells[std::size_t(cellIndex(x, y))] == nullptr) ++empty;
         wanted[std::size_t(e.snapshotClass)] += empty + 2;
     }
-    for (int c = 0; c < CSnapshotPool::kClasses; ++c)
-        if (wanted[std::size_t(c)] > 0) CSnapshotPool::ensureFree(c, wanted[std::size_t(c)]);
+    // Promises add up over the instances of the process: each may recall
+    // at once on its own audio thread. Blocks taken on this side since the
+    // last time are made again (a promise unchanged still tops up).
+    for (int c = 0; c < CSnapshotPool::kClasses; ++c) {
+        const std::size_t w = wanted[std::size_t(c)];
+        std::size_t& p = promised[std::size_t(c)];
+        if (w > 0 || p > 0) CSnapshotPool::promise(c, std::ptrdiff_t(w) - std::ptrdiff_t(p));
+        p = w;
+    }
 }
 
 void CPatternStore::addItem(CStoredItem* item) {

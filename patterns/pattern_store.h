@@ -3,6 +3,7 @@
 #include "patterns/store_gate.h"
 #include "ui/roles/listener.h"
 #include "ui/roles/record_io.h"
+#include "ui/roles/snapshot_pool.h"
 #include "ui/roles/stored_item.h"
 
 #include <array>
@@ -171,6 +172,8 @@ private:
     void stopTimer(int id);
 
     CStoreGate gate;
+    // Blocks promised by the snapshot pool for this store, by size class.
+    std::array<std::size_t, CSnapshotPool::kClasses> promised{};
     std::vector<Entry> items;
     std::array<std::string, kMaxCells> names;
     int gridColumns = kColumns;

@@ -77,6 +77,8 @@ struct Chunk {
 
 struct Pool {
     std::array<CFreeList, CSnapshotPool::kClasses> lists;
+    // Guarded by growing.
+    std::array<std::size_t, CSnapshotPool::kClasses> promised{};
     std::atomic<Chunk*> chunks{nullptr};
     std::atomic<std::size_t> shortfalls{0};
     std::mutex growing;
@@ -158,6 +160,16 @@ void CSnapshotPool::ensureFree(int c, std::size_t count) {
     std::lock_guard<std::mutex> lock(p.growing);
     const std::size_t now = p.lists[std::size_t(c)].size();
     if (now < count) grow(c, count - now);
+}
+
+void CSnapshotPool::promise(int c, std::ptrdiff_t delta) {
+    if (c < 0 || c >= kClasses) return;
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.growing);
+    std::size_t& total = p.promised[std::size_t(c)];
+    total = delta < 0 && std::size_t(-delta) > total ? 0 : std::size_t(std::ptrdiff_t(total) + delta);
+    const std::size_t now = p.lists[std::size_t(c)].size();
+    if (now < total) grow(c, total - now);
 }
 
 std::size_t CSnapshotPool::freeCount(int c) {

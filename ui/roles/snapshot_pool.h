@@ -24,6 +24,10 @@ public:
     static int classOf(const CSnapshot* s);
     // [ui] Makes blocks until at least count of class c are free.
     static void ensureFree(int c, std::size_t count);
+    // [ui] Changes the blocks of class c that a user (a pattern store) may
+    // still take where it must not wait, by delta, and makes blocks until
+    // all that every user was promised is free.
+    static void promise(int c, std::ptrdiff_t delta);
     // [any] Free blocks of class c now.
     static std::size_t freeCount(int c);
     // [any] Blocks made because a class had none free when asked (the
