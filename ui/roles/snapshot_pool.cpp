@@ -51,6 +51,11 @@ public:
         const std::ptrdiff_t n = count.load(std::memory_order_relaxed);
         return n > 0 ? std::size_t(n) : 0;
     }
+    // Only while no other thread uses the list.
+    void clear() {
+        head.store(0, std::memory_order_relaxed);
+        count.store(0, std::memory_order_relaxed);
+    }
 
 private:
     // 32-bit targets: address and counter side by side. 64-bit targets keep
@@ -69,8 +74,7 @@ private:
     std::atomic<std::ptrdiff_t> count{0};
 };
 
-// Blocks are made in chunks that stay for the life of the process; the
-// chunk list keeps them reachable for leak checkers.
+// Blocks are made in chunks, listed so that they can be given back.
 struct Chunk {
     Chunk* next;
 };
@@ -80,13 +84,30 @@ struct Pool {
     // Guarded by growing.
     std::array<std::size_t, CSnapshotPool::kClasses> promised{};
     std::atomic<Chunk*> chunks{nullptr};
+    std::atomic<std::size_t> made{0};
     std::atomic<std::size_t> shortfalls{0};
     std::mutex growing;
+
+    // At the end of the process, or when a host unloads the plug-in: the
+    // chunks go back to the system once every block is free again (a
+    // snapshot still alive keeps them all).
+    ~Pool() {
+        std::size_t free = 0;
+        for (const auto& l : lists) free += l.size();
+        if (free != made.load()) return;
+        for (Chunk* c = chunks.exchange(nullptr); c != nullptr;) {
+            Chunk* next = c->next;
+            ::operator delete(c);
+            c = next;
+        }
+        for (auto& l : lists) l.clear();
+        made.store(0);
+    }
 };
 
 Pool& pool() {
-    static Pool* p = new Pool;
-    return *p;
+    static Pool p;
+    return p;
 }
 
 int classFor(std::size_t size) {
@@ -108,6 +129,7 @@ void grow(int c, std::size_t count) {
     while (!p.chunks.compare_exchange_weak(chunk->next, chunk, std::memory_order_release,
                                            std::memory_order_relaxed)) {
     }
+    p.made.fetch_add(count, std::memory_order_relaxed);
     unsigned char* first = raw + ((sizeof(Chunk) + 15) / 16) * 16;
     for (std::size_t i = 0; i < count; ++i) {
         auto* h = new (first + i * bytes) Header;
