@@ -15,8 +15,9 @@ namespace {
 
 struct Instance {
     static constexpr int kItems = 12;
-    CPatternStore store;
+    // Before the store: it gives its patterns back to them as it goes.
     std::array<FakeControl, kItems> items;
+    CPatternStore store;
     Instance() {
         store.create(CPatternStore::kColumns, CPatternStore::kRows, nullptr);
         for (auto& i : items) store.addItem(&i);
