@@ -37,6 +37,14 @@ if(VX_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
+  # The audio entry points mark themselves as real-time contexts
+  # (engine/realtime_scope.h).
+  if(VX_SANITIZE MATCHES "realtime")
+    add_compile_definitions(VX_RTSAN=1)
+    # clang 22 reports the deprecated temporary buffer that libstdc++ 12's
+    # own stable_sort uses, at every call of it.
+    add_compile_options(-Wno-deprecated-declarations)
+  endif()
 endif()
 
 # Fuzz builds: every object is instrumented for libFuzzer and checked by the

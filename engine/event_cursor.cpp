@@ -1,24 +1,6 @@
 #include "engine/event_cursor.h"
 
 #include <algorithm>
-#include <new>
-
-CEventCursor::CEventCursor() {
-    makeRoom(kPreallocated);
-}
-
-bool CEventCursor::makeRoom(std::size_t n) {
-    if (n <= order.size()) return true;
-    // Only a block that carries more events than any before it gets here.
-    try {
-        order.resize(n);
-        scratch.resize(n);
-        frames.resize(n);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
 
 void CEventCursor::sort() {
     next = 0;
@@ -34,9 +16,13 @@ void CEventCursor::sort() {
     vst2::VstEvent* const* list = pending->events;
     std::int32_t n = 0;
     while (n < listed && list[n] != nullptr) ++n;
-    if (n == 0 || !makeRoom(std::size_t(n))) {
+    if (n == 0) {
         pending = nullptr;
         return;
+    }
+    if (n > kCapacity) {
+        dropped.fetch_add(std::uint32_t(n - kCapacity), std::memory_order_relaxed);
+        n = kCapacity;
     }
     for (std::int32_t i = 0; i < n; ++i) {
         order[std::size_t(i)] = i;

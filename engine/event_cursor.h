@@ -2,8 +2,9 @@
 
 #include "platform/vst2/abi.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
-#include <vector>
 
 // Receives each due event of a block.
 class CEventSink {
@@ -14,14 +15,17 @@ public:
 };
 
 // The block's MIDI events in deltaFrames order, handed out one per sample.
+// The order has a fixed room, made before the first block: a list longer
+// than that has its excess dropped (and counted) like events past the end
+// of the block, so no block allocates.
 class CEventCursor {
 public:
     // Lists longer than this are damaged, not music: no block could play them.
     static constexpr std::int32_t kMaxEvents = 1 << 20;
-    // Room made before the first block, so that ordinary blocks never allocate.
-    static constexpr std::int32_t kPreallocated = 4096;
+    // Events one block orders at most; no block of a real host holds more.
+    static constexpr std::int32_t kCapacity = 4096;
 
-    CEventCursor();
+    CEventCursor() = default;
 
     // [audio] Kept from processEvents until the end of the next block.
     void setPending(const vst2::VstEvents* events) { pending = events; }
@@ -37,14 +41,16 @@ public:
 
     std::int32_t eventCount() const { return count; }
     std::int32_t nextIndex() const { return next; }
+    // [any] Events left out since the instance started because their list
+    // held more than kCapacity.
+    std::uint32_t overflowed() const { return dropped.load(std::memory_order_relaxed); }
 
 private:
-    bool makeRoom(std::size_t n);
-
     const vst2::VstEvents* pending = nullptr;
-    std::vector<std::int32_t> order;
-    std::vector<std::int32_t> scratch;
-    std::vector<std::int32_t> frames;
+    std::array<std::int32_t, kCapacity> order{};
+    std::array<std::int32_t, kCapacity> scratch{};
+    std::array<std::int32_t, kCapacity> frames{};
     std::int32_t next = 0;
     std::int32_t count = 0;
+    std::atomic<std::uint32_t> dropped{0};
 };

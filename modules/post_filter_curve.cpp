@@ -1,5 +1,7 @@
 #include "modules/post_filter_curve.h"
 
+#include "ui/roles/audio_thread.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -46,8 +48,10 @@ void CPostFilterCurve::unlock() {
     busy.store(false, std::memory_order_release);
 }
 
-// Morph work that the audio thread had to leave is caught up first.
+// Morph work that the audio thread had to leave is caught up first: a
+// recall before the steps that followed it.
 void CPostFilterCurve::settleLocked() {
+    if (const CHandedOver* h = takeHandedOver()) applyLocked(h->curve, h->morph, h->steps);
     const int steps = missedSteps.exchange(0, std::memory_order_relaxed);
     if (steps > 0) stepLocked(steps);
     if (missedEnd.exchange(false, std::memory_order_relaxed)) morphEndLocked();
@@ -247,11 +251,46 @@ void CPostFilterCurve::adoptLocked(const CCurveSnapshot& s) {
     dirty.store(true, std::memory_order_relaxed);
 }
 
+void CPostFilterCurve::handOver(const CCurveSnapshot& s) {
+    CHandedOver& h = handedOver[std::size_t(handOverBack)];
+    h.curve.points = s.points;
+    h.curve.scale = s.scale;
+    h.curve.offset = s.offset;
+    h.morph = morphEnabled;
+    h.steps = morphSteps;
+    // Steps and ends missed before it are overtaken: the recall ends any morph.
+    missedSteps.store(0, std::memory_order_relaxed);
+    missedEnd.store(false, std::memory_order_relaxed);
+    handOverBack = handOverMiddle.exchange(handOverBack | kFresh, std::memory_order_acq_rel) & 3;
+}
+
+const CPostFilterCurve::CHandedOver* CPostFilterCurve::takeHandedOver() {
+    if ((handOverMiddle.load(std::memory_order_acquire) & kFresh) == 0) return nullptr;
+    handOverFront = handOverMiddle.exchange(handOverFront, std::memory_order_acq_rel) & 3;
+    return &handedOver[std::size_t(handOverFront)];
+}
+
 void CPostFilterCurve::apply(CSnapshot* s) {
     const CCurveSnapshot* snap = &snapshot.adopt(s);
-    CLock held(*this);
+    if (CAudioThread::current()) {
+        // The audio thread never waits for the list: the next holder
+        // (the next control tick at the latest) takes the recall over.
+        if (!tryLock()) {
+            handOver(*snap);
+            return;
+        }
+        settleLocked();
+    } else {
+        lock();
+    }
+    applyLocked(*snap, morphEnabled, morphSteps);
+    unlock();
+}
+
+void CPostFilterCurve::applyLocked(const CCurveSnapshot& s, bool morph, std::int32_t morphStepCount) {
+    const CCurveSnapshot* snap = &s;
     morphEndLocked();
-    if (!morphEnabled || snap->points.size() < 2) {
+    if (!morph || snap->points.size() < 2) {
         adoptLocked(*snap);
         return;
     }
@@ -262,7 +301,7 @@ void CPostFilterCurve::apply(CSnapshot* s) {
     target[std::size_t(targetCount - 1)] = snap->points.back();
     targetScale = snap->scale;
     targetOffset = snap->offset;
-    const float steps = float(std::max<std::int32_t>(morphSteps, 1));
+    const float steps = float(std::max<std::int32_t>(morphStepCount, 1));
 
     struct Entry {
         CCurvePoint p;
@@ -362,13 +401,23 @@ CSnapshot* CPostFilterCurve::capture() {
     int n;
     float sc, off;
     {
-        CLock held(*this);
+        // On the audio thread (a pattern recall) the list may be held: the
+        // snapshot stays as the last recall or capture left it, which is
+        // what a recall captures it for (it frees it, or keeps the defaults
+        // it has just adopted).
+        if (CAudioThread::current()) {
+            if (!tryLock()) return current;
+            settleLocked();
+        } else {
+            lock();
+        }
         const bool m = morphRunning;
         const CCurvePoint* from = m ? target.data() : list.data();
         n = m ? targetCount : count;
         std::copy(from, from + n, copy.begin());
         sc = m ? targetScale : curScale;
         off = m ? targetOffset : curOffset;
+        unlock();
     }
     current->points.assign(copy.begin(), copy.begin() + n);
     for (auto& p : current->points) p.dx = p.dy = 0.0f;

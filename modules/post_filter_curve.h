@@ -22,9 +22,31 @@ struct CCurvePoint {
     float dy = 0.0f;
 };
 
+// The points of a stored curve in room of their own: copying a snapshot on
+// the audio thread (a pattern recall) allocates nothing.
+class CCurvePointList {
+public:
+    static constexpr std::size_t kCapacity = 512;
+
+    std::size_t size() const { return n; }
+    const CCurvePoint& operator[](std::size_t i) const { return items[i]; }
+    const CCurvePoint& back() const { return items[n - 1]; }
+    CCurvePoint* begin() { return items.data(); }
+    CCurvePoint* end() { return items.data() + n; }
+    // Keeps the first kCapacity points of [first, last).
+    template <class It> void assign(It first, It last) {
+        n = 0;
+        for (; first != last && n < kCapacity; ++first) items[n++] = *first;
+    }
+
+private:
+    std::array<CCurvePoint, kCapacity> items{{{0.5f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}}};
+    std::size_t n = 2;
+};
+
 // A pattern's copy of the curve.
 struct CCurveSnapshot : CSnapshot {
-    std::vector<CCurvePoint> points{{0.5f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}};
+    CCurvePointList points;
     float scale = 1.0f;
     float offset = 0.0f;
 };
@@ -32,8 +54,9 @@ struct CCurveSnapshot : CSnapshot {
 // The cutoff curve of the post filter over the run of the loop: a list of
 // points sorted by position, the first at 0 and the last at 1, with a scale
 // and an offset. The user-interface thread edits it while the audio thread
-// evaluates it; every change holds a small lock, and evaluation only tries
-// it and sends its last value when the list is being changed.
+// evaluates it; every change holds a small lock, which the audio thread only
+// tries: evaluation sends its last value, and morph steps and pattern
+// recalls it could not make are handed over to the next holder.
 class CPostFilterCurve : public CValueHolder, public CListener, public CLinkSet, public CStoredItem {
 public:
     enum Input {
@@ -45,7 +68,7 @@ public:
         kRandomize = 6
     };
     // A user list holds at most this many points; a morph merges two.
-    static constexpr int kMaxPoints = 512;
+    static constexpr int kMaxPoints = int(CCurvePointList::kCapacity);
     static constexpr int kMergedCapacity = 2 * kMaxPoints;
     static constexpr float kMinScale = 0.1f, kMaxScale = 2.0f;
     static constexpr float kMinOffset = -0.5f, kMaxOffset = 0.5f;
@@ -122,6 +145,24 @@ private:
     // Morph work the audio thread could not do while the list was held.
     std::atomic<int> missedSteps{0};
     std::atomic<bool> missedEnd{false};
+    // A recall the audio thread made while the list was held: the curve it
+    // adopted, with the morph settings of that moment.
+    struct CHandedOver {
+        CCurveSnapshot curve;
+        bool morph = true;
+        std::int32_t steps = kDefaultMorphSteps;
+    };
+    // Three copies, so that the recalling side and the holder that takes
+    // the latest recall over never touch the same one (recalls come one at
+    // a time, under the pattern store's gate; takers hold the list).
+    std::array<CHandedOver, 3> handedOver{};
+    int handOverBack = 0;
+    int handOverFront = 1;
+    static constexpr int kFresh = 4;
+    std::atomic<int> handOverMiddle{2};
+    void handOver(const CCurveSnapshot& s);
+    const CHandedOver* takeHandedOver();
+    void applyLocked(const CCurveSnapshot& s, bool morph, std::int32_t morphStepCount);
     std::atomic<bool> dirty{true};
     CSnapshotSlot<CCurveSnapshot> snapshot{CSnapshotSlot<CCurveSnapshot>::kFresh};
 };

@@ -8,6 +8,8 @@ CPatternStore::CPatternStore() = default;
 
 CPatternStore::~CPatternStore() {
     releaseCells();
+    for (int c = 0; c < CSnapshotPool::kClasses; ++c)
+        CSnapshotPool::promise(c, -std::ptrdiff_t(promised[std::size_t(c)]));
 }
 
 void CPatternStore::releaseCells() {
@@ -18,6 +20,36 @@ void CPatternStore::releaseCells() {
         }
 }
 
+CStoreGate::CHold CPatternStore::exclusive() {
+    CStoreGate::CHold hold = gate.enter();
+    // Not when already inside: that may be the audio side.
+    if (hold.waited()) prepareSnapshots();
+    return hold;
+}
+
+void CPatternStore::prepareSnapshots() {
+    // A recall makes one snapshot per item and frees one; the first recall of
+    // an empty cell keeps one more. Room for all of that.
+    std::array<std::size_t, CSnapshotPool::kClasses> wanted{};
+    for (const auto& e : items) {
+        if (e.snapshotClass < 0) continue;
+        std::size_t empty = 0;
+        for (int x = 0; x < gridColumns; ++x)
+            for (int y = 0; y < gridRows; ++y)
+                if (e.cells[std::size_t(cellIndex(x, y))] == nullptr) ++empty;
+        wanted[std::size_t(e.snapshotClass)] += empty + 2;
+    }
+    // Promises add up over the instances of the process: each may recall
+    // at once on its own audio thread. Blocks taken on this side since the
+    // last time are made again (a promise unchanged still tops up).
+    for (int c = 0; c < CSnapshotPool::kClasses; ++c) {
+        const std::size_t w = wanted[std::size_t(c)];
+        std::size_t& p = promised[std::size_t(c)];
+        if (w > 0 || p > 0) CSnapshotPool::promise(c, std::ptrdiff_t(w) - std::ptrdiff_t(p));
+        p = w;
+    }
+}
+
 void CPatternStore::addItem(CStoredItem* item) {
     if (item == nullptr) return;
     auto lock = exclusive();
@@ -25,9 +57,10 @@ void CPatternStore::addItem(CStoredItem* item) {
     item->next = nullptr;
     item->morphSteps = duration.load(std::memory_order_relaxed);
     item->morphEnabled = morphOn.load(std::memory_order_relaxed);
-    Entry e{item, {}};
+    Entry e{item, {}, CSnapshotPool::classOf(item->capture())};
     e.cells.fill(nullptr);
     items.push_back(e);
+    prepareSnapshots();
 }
 
 void CPatternStore::create(int c, int r, CListener* led, int bitmapWidth, int bitmapHeight) {
@@ -38,6 +71,7 @@ void CPatternStore::create(int c, int r, CListener* led, int bitmapWidth, int bi
     storeLed = led;
     setCurrent(0, 0);
     ticksLeft.store(0);
+    prepareSnapshots();
 }
 
 std::uint32_t CPatternStore::now() const {

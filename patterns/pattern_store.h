@@ -1,14 +1,15 @@
 #pragma once
 
+#include "patterns/store_gate.h"
 #include "ui/roles/listener.h"
 #include "ui/roles/record_io.h"
+#include "ui/roles/snapshot_pool.h"
 #include "ui/roles/stored_item.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ public:
 // morph, and the pattern part of the saved state.
 //
 // Store, recall, selection and the state walks replace snapshots, so they
-// never overlap: the user-interface side takes the store's lock, the audio
-// side only tries it and otherwise leaves its selection to the next control
-// tick (or the editor idle when the host has stopped processing).
+// never overlap: the user-interface side enters the store's gate and waits
+// for it, the audio side enters only a free store and otherwise leaves its
+// selection to the next control tick (or the editor idle when the host has
+// stopped processing). Snapshots come from CSnapshotPool, filled ahead for
+// every cell, so a recall on the audio thread neither locks nor allocates.
 class CPatternStore : public CListener {
 public:
     static constexpr int kMaxGrid = 10;
@@ -112,11 +115,9 @@ public:
 
     // [ui] Holds the store for a whole state transfer; the audio side's
     // selections wait for the next tick meanwhile.
-    std::unique_lock<std::recursive_mutex> exclusive() { return std::unique_lock(guard); }
-    // [any] Holds the store only when it is free.
-    std::unique_lock<std::recursive_mutex> tryExclusive() {
-        return std::unique_lock(guard, std::try_to_lock);
-    }
+    CStoreGate::CHold exclusive();
+    // [any] Holds the store only when it is free; never waits.
+    CStoreGate::CHold tryExclusive() { return gate.tryEnter(); }
 
     // [any]
     int columns() const { return gridColumns; }
@@ -147,6 +148,8 @@ private:
     struct Entry {
         CStoredItem* item;
         std::array<CSnapshot*, kMaxCells> cells;
+        // The pool's size class of the item's snapshots; -1 when it has none.
+        int snapshotClass;
     };
 
     static int cellIndex(int x, int y) { return x * kMaxGrid + y; }
@@ -155,6 +158,9 @@ private:
     void setCurrent(int x, int y);
     // Every item gets its stored patterns back to free.
     void releaseCells();
+    // Fills the snapshot pool for every recall the audio side may still
+    // make before the user-interface side comes back.
+    void prepareSnapshots();
     void storeCurrentLocked();
     void recallLocked();
     bool selectLocked(int n);
@@ -165,7 +171,9 @@ private:
     void startTimer(int id, std::uint32_t ms);
     void stopTimer(int id);
 
-    std::recursive_mutex guard;
+    CStoreGate gate;
+    // Blocks promised by the snapshot pool for this store, by size class.
+    std::array<std::size_t, CSnapshotPool::kClasses> promised{};
     std::vector<Entry> items;
     std::array<std::string, kMaxCells> names;
     int gridColumns = kColumns;

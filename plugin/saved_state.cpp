@@ -23,7 +23,7 @@ public:
 
 private:
     CEngine& engine;
-    std::unique_lock<std::recursive_mutex> lock;
+    CStoreGate::CHold lock;
 };
 
 void showSizeError(CEngine& engine) {

@@ -2,6 +2,7 @@
 
 #include "engine/block_chain.h"
 #include "engine/engine.h"
+#include "engine/realtime_scope.h"
 #include "plugin/parameter_table.h"
 #include "plugin/saved_state.h"
 #include "ui/vst_editor.h"
@@ -79,6 +80,7 @@ bool CVstPlugin::setBypass(bool on) {
 }
 
 std::int32_t CVstPlugin::processEvents(vst2::VstEvents* events) {
+    const CRealtimeScope realtime(CRealtimeScope::kAudioEntry);
     blockContext.events.setPending(events);
     return 1;
 }
@@ -92,10 +94,12 @@ void CVstPlugin::runBlock(float** outputs, std::int32_t frames, bool replacing) 
 }
 
 void CVstPlugin::process(float**, float** outputs, std::int32_t frames) {
+    const CRealtimeScope realtime(CRealtimeScope::kAudioEntry);
     runBlock(outputs, frames, false);
 }
 
 void CVstPlugin::processReplacing(float**, float** outputs, std::int32_t frames) {
+    const CRealtimeScope realtime(CRealtimeScope::kAudioEntry);
     if (bypass.load()) {
         if (outputs && outputs[0] && outputs[1] && frames > 0) {
             std::memset(outputs[0], 0, sizeof(float) * std::size_t(frames));
@@ -108,6 +112,8 @@ void CVstPlugin::processReplacing(float**, float** outputs, std::int32_t frames)
 }
 
 void CVstPlugin::setParameter(std::int32_t index, float value) {
+    // Hosts call it from the audio thread between blocks as well.
+    const CRealtimeScope realtime(CRealtimeScope::kOnAudioThread);
     // Clear while the instrument reports a change of its own: an echo.
     if (!accept.load()) return;
     accept.store(false);

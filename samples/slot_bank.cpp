@@ -257,7 +257,7 @@ void CSlotBank::select(float v) {
     curRow.store(i, kRelaxed);
     curColumn.store(j, kRelaxed);
     if (morph) {
-        const float steps = float(std::max(morphSteps, 1));
+        const float steps = float(std::max<std::int32_t>(morphSteps, 1));
         for (int k = 0; k < count; ++k) {
             const float g = gain(k);
             gainSteps[std::size_t(k)].store(k == newIndex ? (1.0f - g) / steps : -g / steps, kRelaxed);

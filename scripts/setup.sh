@@ -18,6 +18,8 @@ case $mode in
     packages=(
       "${demo_packages[@]}"
       clang clang-format libclang-rt-14-dev python3
+      # clang 22 and its real-time sanitizer: the linux-rtsan build.
+      clang-22 libclang-rt-22-dev
       libgtest-dev googletest libbenchmark-dev
       g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
       xauth wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip

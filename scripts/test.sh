@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds every target and runs every test:
-# format check, Linux (plain, address/undefined, thread sanitizers), the
-# 32- and 64-bit Windows builds under Wine (the 32-bit suites include the
-# installer's end-to-end run), host validation, the cross-target render
-# comparison and bounded fuzzing.
+# format check, Linux (plain, address/undefined, thread and real-time
+# sanitizers), the 32- and 64-bit Windows builds under Wine (the 32-bit
+# suites include the installer's end-to-end run), host validation, the
+# cross-target render comparison and bounded fuzzing.
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh linux      only the named stages (see the list below)
@@ -63,6 +63,14 @@ sanitizer_tests() {
      UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$JOBS")
 }
 
+# The real-time suites under the real-time sanitizer: the audio entry
+# points are real-time contexts there, and the first allocation, lock or
+# blocking call inside one ends its suite with an error.
+rtsan_tests() {
+  configure_build linux-rtsan || return 1
+  (cd build/linux-rtsan && RTSAN_OPTIONS=halt_on_error=1 ctest -L realtime --output-on-failure -j"$JOBS")
+}
+
 wine_prefix() {
   local arch=$1
   export WINEPREFIX="$WORK/wine-$arch"
@@ -95,7 +103,7 @@ fuzz() {
   bash scripts/fuzz.sh 30
 }
 
-all_stages=(format linux asan tsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz)
+all_stages=(format linux asan tsan rtsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz)
 selected=("$@")
 [ ${#selected[@]} -eq 0 ] && selected=("${all_stages[@]}")
 
@@ -105,6 +113,7 @@ for s in "${selected[@]}"; do
     linux) stage "linux" linux_tests ;;
     asan) stage "linux-asan" sanitizer_tests linux-asan ;;
     tsan) stage "linux-tsan" sanitizer_tests linux-tsan ;;
+    rtsan) stage "linux-rtsan" rtsan_tests ;;
     win32) stage "win32 (Wine)" windows_tests win32 ;;
     win64) stage "win64 (Wine)" windows_tests win64 ;;
     validate-linux) stage "validate linux" validate linux ;;

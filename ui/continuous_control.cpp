@@ -16,7 +16,8 @@ void CContinuousControl::apply(CSnapshot* s) {
     if (inert()) return;
     const float goal = own.value;
     if (morphEnabled) {
-        const int steps = morphSteps > 0 ? morphSteps : 1;
+        const std::int32_t given = morphSteps;
+        const int steps = given > 0 ? given : 1;
         target.store(goal, std::memory_order_relaxed);
         increment.store((goal - current()) / float(steps), std::memory_order_relaxed);
         morphing.store(true, std::memory_order_relaxed);

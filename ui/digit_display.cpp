@@ -35,9 +35,9 @@ void CDigitDisplay::hide(bool hidden) {
 }
 
 void CDigitDisplay::show(float v) {
-    if (v == last) return;
+    if (v == last.load(std::memory_order_relaxed)) return;
     // The signed value is remembered, so that 3 after -3 is shown.
-    last = v;
+    last.store(v, std::memory_order_relaxed);
     std::uint8_t cell[kMaxCells];
     for (auto& c : cell) c = kBlank;
     const int n = cells;

@@ -39,7 +39,7 @@ public:
     // [any] The glyph code of cell i.
     std::uint8_t glyph(int i) const;
     // [any]
-    float lastValue() const { return last; }
+    float lastValue() const { return last.load(std::memory_order_relaxed); }
 
 protected:
     // A new window shows the digits at once.
@@ -50,7 +50,8 @@ private:
 
     int cells = 2;
     int maxDecimals = 0;
-    float last = kNothingShown;
+    // Shown from either thread (a knob moved by the host or by MIDI).
+    std::atomic<float> last{kNothingShown};
     int scale = 1;
     float minimum = 0.0f;
     float range = 1.0f;

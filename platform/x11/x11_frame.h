@@ -34,7 +34,8 @@ private:
     void handle(const XEvent& e);
 
     ::Display* connection;
-    ::Window host;
+    // The host's window, the parent of child.
+    [[maybe_unused]] ::Window host;
     ::Window child;
     GC gc = nullptr;
     XImage* image = nullptr;

@@ -1,10 +1,12 @@
 // The order and timing of a block's events: sorted by deltaFrames in host
-// order, one per sample, the rest dropped at the end of the block.
+// order, one per sample; what the block cannot play, or what passes the
+// fixed room, is dropped.
 #include "engine/event_cursor.h"
 #include "tests/midi/midi_events.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -109,27 +111,36 @@ TEST(EventCursor, DamagedListsAreSkippedSafely) {
     EXPECT_EQ(runBlock(cursor, h, 8), first);
 }
 
-TEST(EventCursor, ALongListInReverseOrderIsSortedAndGrowsTheOrder) {
-    const std::int32_t n = CEventCursor::kPreallocated * 2 + 3;
-    EventList list;
-    for (std::int32_t i = 0; i < n; ++i) list.note((n - 1 - i) / 2, i % 128, 1);
+TEST(EventCursor, ALongListInReverseOrderIsSortedAndWhatPassesTheRoomIsDroppedAndCounted) {
+    // Lengths around the fixed room: the first kCapacity events of the
+    // host's list are ordered, the rest are left out and counted.
+    const std::int32_t room = CEventCursor::kCapacity;
+    const std::int32_t lengths[] = {room - 1, room, room + 1, room * 2 + 3};
     CEventCursor cursor;
-    cursor.setPending(list.events());
-    cursor.sort();
-    ASSERT_EQ(cursor.eventCount(), n);
-    RecordingSink sink;
-    std::vector<int> keys;
-    for (std::int32_t i = 0; i <= n; ++i) cursor.dispatch(i + n, &sink);
-    ASSERT_EQ(sink.got.size(), std::size_t(n));
-    // Host indices i and i + 1 share a frame when (n - 1 - i) is even; the
-    // earlier one must come first. Rebuild the expected order from frames.
-    std::vector<int> expected;
-    for (std::int32_t f = 0; f <= (n - 1) / 2; ++f)
-        for (std::int32_t i = 0; i < n; ++i)
-            if ((n - 1 - i) / 2 == f) expected.push_back(i % 128);
-    for (const Delivery& d : sink.got) keys.push_back(d.key);
-    EXPECT_EQ(keys, expected);
-    cursor.endBlock();
+    std::uint32_t droppedBefore = 0;
+    for (const std::int32_t n : lengths) {
+        EventList list;
+        for (std::int32_t i = 0; i < n; ++i) list.note((n - 1 - i) / 2, i % 128, 1);
+        cursor.setPending(list.events());
+        cursor.sort();
+        const std::int32_t kept = std::min(n, room);
+        ASSERT_EQ(cursor.eventCount(), kept) << n;
+        EXPECT_EQ(cursor.overflowed() - droppedBefore, std::uint32_t(n - kept)) << n;
+        droppedBefore = cursor.overflowed();
+        RecordingSink sink;
+        for (std::int32_t i = 0; i <= kept; ++i) cursor.dispatch(i + n, &sink);
+        ASSERT_EQ(sink.got.size(), std::size_t(kept)) << n;
+        // Host indices i and i + 1 share a frame when (n - 1 - i) is even; the
+        // earlier one must come first. Rebuild the expected order from frames.
+        std::vector<int> expected;
+        for (std::int32_t f = 0; f <= (n - 1) / 2; ++f)
+            for (std::int32_t i = 0; i < kept; ++i)
+                if ((n - 1 - i) / 2 == f) expected.push_back(i % 128);
+        std::vector<int> keys;
+        for (const Delivery& d : sink.got) keys.push_back(d.key);
+        EXPECT_EQ(keys, expected) << n;
+        cursor.endBlock();
+    }
 }
 
 } // namespace

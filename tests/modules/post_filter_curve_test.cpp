@@ -140,7 +140,7 @@ TEST(PostFilterCurveRandomize, KeepsTheEndsAndAddsTwoToEighteenPoints) {
 
 CSnapshot* snapshotOf(std::vector<CCurvePoint> points, float scale, float offset) {
     auto* s = new CCurveSnapshot;
-    s->points = std::move(points);
+    s->points.assign(points.begin(), points.end());
     s->scale = scale;
     s->offset = offset;
     return s;

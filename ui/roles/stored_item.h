@@ -1,12 +1,19 @@
 #pragma once
 
 #include "ui/roles/record_io.h"
+#include "ui/roles/relaxed.h"
+#include "ui/roles/snapshot_pool.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A stored item's values in its own layout; each item defines its own kind.
+// Snapshots live in CSnapshotPool: a recall on the audio thread makes and
+// frees them without reaching the heap.
 struct CSnapshot {
     virtual ~CSnapshot() = default;
+    static void* operator new(std::size_t size) { return CSnapshotPool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) { CSnapshotPool::deallocate(p, size); }
 };
 
 // Participation in patterns (snapshots, morphing) and in the saved state.
@@ -37,7 +44,8 @@ public:
     virtual bool checkRecord(CRecordReader& in) { return in.skip(std::size_t(recordSize())); }
 
     CStoredItem* next = nullptr;
-    std::int32_t morphSteps = kDefaultMorphSteps;
+    // Set by the store on either side, read by a recall on the other.
+    CRelaxed<std::int32_t> morphSteps = kDefaultMorphSteps;
     float version = 1.0f;
-    bool morphEnabled = true;
+    CRelaxed<bool> morphEnabled = true;
 };
