@@ -314,8 +314,8 @@ private:
         if (now == start) return;
         std::size_t at = 0;
         while (at < now.size() && at < start.size() && now[at] == start[at]) ++at;
-        std::fprintf(stderr, "after the reset the %s state differs from the start state at byte %zu of %zu\n", what,
-                     at, now.size());
+        std::fprintf(stderr, "after the reset the %s state differs from the start state at byte %zu of %zu\n",
+                     what, at, now.size());
         std::fprintf(stderr, "calls (opcode or 100 + heavy call): %s\nthe input before: %s\n", trace.c_str(),
                      traceBefore.c_str());
         std::abort();
@@ -334,7 +334,8 @@ private:
 
     void restore(const std::vector<std::uint8_t>& state, bool program) {
         std::vector<std::uint8_t> copy = state;
-        if (dispatch(vst2::effSetChunk, program ? 1 : 0, vst2::iptr(copy.size()), copy.data()) != 1) std::abort();
+        if (dispatch(vst2::effSetChunk, program ? 1 : 0, vst2::iptr(copy.size()), copy.data()) != 1)
+            std::abort();
     }
 
     void setChunk(CReader& r, bool program) {
@@ -443,7 +444,8 @@ private:
         const int n = r.byte() % 8;
         for (int i = 0; i < n && p.eventCount < vx::gui::VxHeadlessParent::kMaxEvents; ++i)
             p.events[p.eventCount++] = {std::int32_t(r.byte() % 8), int(r.byte()) * 4 - 100,
-                                        int(r.byte()) * 3 - 100, std::uint32_t(r.byte()), std::int32_t(r.byte())};
+                                        int(r.byte()) * 3 - 100, std::uint32_t(r.byte()),
+                                        std::int32_t(r.byte())};
         p.clockMs += r.byte() * 20u;
         if (!editorOpen) return;
         dispatch(vst2::effEditIdle);
