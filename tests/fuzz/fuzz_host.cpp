@@ -204,8 +204,8 @@ public:
     // that may make them usually may not, so they cannot crowd out the rest.
     void run(CReader& r, std::uint32_t share) {
         reset();
-        heavyLeft = share % 4 == 0 ? 1 : 0;
-        editorAllowed = share % 32 == 0;
+        heavyLeft = share % 16 == 0 ? 1 : 0;
+        editorAllowed = share % 128 == 0;
         for (int step = 0; step < kCallsPerInput && !r.done(); ++step) call(r);
         // Events handed over stay the host's until a block has run: one of
         // no frames ends their life within this input.
