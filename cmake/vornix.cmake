@@ -49,8 +49,11 @@ endif()
 
 # Fuzz builds: every object is instrumented for libFuzzer and checked by the
 # address and undefined-behaviour sanitizers; only the fuzz targets link the
-# fuzzer's own main.
+# fuzzer's own main. Undefined behaviour stops the run, as a crash does, so
+# the fuzzer keeps the input; the standard library's templates get no
+# coverage counters (tests/fuzz/coverage_ignore.txt).
 if(VX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -4,9 +4,26 @@
 // names, programs, states valid, mutated and random, events, both process
 // calls, bypass, the editor in a headless parent). Every output sample must
 // be finite and inside the master volume's range.
+//
+// Cost per input decides how much of this gets tried: a new instance takes
+// milliseconds (its delay lines and rings), so does the editor (open, first
+// paint, close), a rate change or a bank state about one; everything else
+// tens of microseconds. So one instance lives on from input to input, a
+// session with loops playing, and is put back to its start before each:
+// editor closed, rate, block size, bypass, the start state restored (the
+// program and header alone unless the input reached the slots or patterns),
+// the generator reseeded. The dear calls sit behind one opcode, at most one
+// per input, and only in a share of inputs that their hash decides.
+//
+// What the signal chain holds between blocks (delay lines, filter memories,
+// phases) does carry over. A finding normally replays from its input alone;
+// given a single file, or VX_FUZZ_HOST_FRESH=1, each input gets a new
+// instance, which rules that history out. VX_FUZZ_HOST_CHECK=1 checks after
+// every input that the reset brings back exactly the start state.
 #include "engine/engine.h"
 #include "options/settings_file.h"
 #include "platform/gui/headless_parent.h"
+#include "platform/sys/message_box.h"
 #include "plugin/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
@@ -20,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,11 +47,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int32_t kMaxBlock = 8192;
+constexpr std::int32_t kBaseBlock = 512;
+constexpr float kBaseRate = 44100.0f;
+// Frames rendered per input at most: enough for several full blocks.
+constexpr std::int32_t kFramesPerInput = 3 * kMaxBlock;
+constexpr int kCallsPerInput = 48;
+constexpr std::int32_t kSyncOffset = 49, kSlotChoice = 51;
 
-// The WAV seeds without their leading rate byte, as loop files.
+// The WAV seeds without their leading rate byte, as loop files. The folder
+// has a fixed name, so that a state naming them (and any input mutating
+// one) means the same in every process; each file is written whole under
+// another name and renamed, so parallel workers never read half of one.
 std::vector<std::string> makeLoopFiles() {
     std::vector<std::string> files;
-    const fs::path dir = fs::temp_directory_path() / ("vornix-fuzz-host-" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / "vornix-fuzz-host";
     std::error_code ec;
     fs::create_directories(dir, ec);
     for (const auto& entry : fs::directory_iterator(VX_FUZZ_WAV_SEEDS, ec)) {
@@ -41,7 +68,9 @@ std::vector<std::string> makeLoopFiles() {
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (bytes.size() < 2) continue;
         const fs::path out = dir / entry.path().filename();
-        std::ofstream(out, std::ios::binary).write(bytes.data() + 1, std::streamsize(bytes.size() - 1));
+        const fs::path part = dir / (entry.path().filename().string() + "." + std::to_string(getpid()));
+        std::ofstream(part, std::ios::binary).write(bytes.data() + 1, std::streamsize(bytes.size() - 1));
+        fs::rename(part, out, ec);
         files.push_back(out.string());
     }
     std::sort(files.begin(), files.end());
@@ -56,34 +85,51 @@ std::vector<std::uint8_t> chunkOf(vst2::AEffect* e, bool program) {
     return std::vector<std::uint8_t>(b, b + n);
 }
 
+CEngine& engineOf(vst2::AEffect* e) {
+    return static_cast<CVstPlugin*>(static_cast<vst2::AudioEffect*>(e->object))->getEngine();
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0 && *v != '0';
+}
+
 struct World {
     World() {
         CSettingsFile::setPathOverride("/nonexistent/vornix-fuzz.INI");
         loops = makeLoopFiles();
         // A bank whose slots name the seed loops, some loadable, some not.
-        vst2::AEffect* source = CVstPlugin::createInstance(vxtest::quietHost);
-        source->dispatcher(source, vst2::effOpen, 0, 0, nullptr, 0.0f);
-        auto* plugin = static_cast<CVstPlugin*>(static_cast<vst2::AudioEffect*>(source->object));
-        CSlotBank& bank = plugin->getEngine().loops.bank;
-        for (int n = 0; n < bank.slotCount() && !loops.empty(); ++n) {
-            const std::string& f = loops[std::size_t(n) % loops.size()];
-            bank.slot(n).setQuiet(true);
-            bank.slot(n).loadLoop(f, fs::path(f).filename().string());
-        }
-        bankState = chunkOf(source, false);
-        programState = chunkOf(source, true);
-        source->dispatcher(source, vst2::effClose, 0, 0, nullptr, 0.0f);
+        std::vector<std::string> each;
+        for (std::size_t n = 0; n < 10 && !loops.empty(); ++n) each.push_back(loops[n % loops.size()]);
+        bankState = stateNaming(each, false);
+        programState = stateNaming(each, true);
+        vx::sys::clearRecordedMessages();
         parent.magic = vx::gui::VxHeadlessParent::kMagic;
         parent.version = vx::gui::VxHeadlessParent::kVersion;
         parent.width = 784;
         parent.height = 546;
         parent.pixels = pixels.data();
         parent.useHostClock = 1;
+        parent.clockMs = 1000;
         in[0] = inL.data();
         in[1] = inR.data();
         out[0] = outL.data();
         out[1] = outR.data();
     }
+    static std::vector<std::uint8_t> stateNaming(const std::vector<std::string>& files, bool program) {
+        vst2::AEffect* source = CVstPlugin::createInstance(vxtest::quietHost);
+        source->dispatcher(source, vst2::effOpen, 0, 0, nullptr, 0.0f);
+        CSlotBank& bank = engineOf(source).loops.bank;
+        for (int n = 0; n < bank.slotCount() && std::size_t(n) < files.size(); ++n) {
+            const std::string& f = files[std::size_t(n)];
+            bank.slot(n).setQuiet(true);
+            bank.slot(n).loadLoop(f, fs::path(f).filename().string());
+        }
+        std::vector<std::uint8_t> state = chunkOf(source, program);
+        source->dispatcher(source, vst2::effClose, 0, 0, nullptr, 0.0f);
+        return state;
+    }
+
     std::vector<std::string> loops;
     std::vector<std::uint8_t> bankState, programState;
     vx::gui::VxHeadlessParent parent{};
@@ -92,6 +138,8 @@ struct World {
     std::vector<float> outL = std::vector<float>(kMaxBlock), outR = std::vector<float>(kMaxBlock);
     float* in[2];
     float* out[2];
+    bool freshEachInput = envSet("VX_FUZZ_HOST_FRESH");
+    bool checkResets = envSet("VX_FUZZ_HOST_CHECK");
 };
 
 World& world() {
@@ -104,6 +152,7 @@ class CReader {
 public:
     CReader(const std::uint8_t* d, std::size_t n) : data(d), size(n) {}
     bool done() const { return at >= size; }
+    std::uint8_t peek() const { return at < size ? data[at] : 0; }
     std::uint8_t byte() { return at < size ? data[at++] : 0; }
     std::uint32_t u32() {
         std::uint32_t v = 0;
@@ -140,15 +189,30 @@ private:
     std::size_t at = 0;
 };
 
-// One instance lives on from input to input, as in a host session (making
-// one costs far more than most calls); the first call of the list may
-// replace it.
 class CSession {
 public:
-    explicit CSession(World& w) : world(w) { openInstance(); }
+    explicit CSession(World& w) : world(w) {
+        openInstance(true);
+        startBank = chunkOf(effect, false);
+        startProgram = chunkOf(effect, true);
+        startSlot = effect->getParameter(effect, kSlotChoice);
+        vx::sys::clearRecordedMessages();
+    }
 
-    void run(CReader& r) {
-        for (int step = 0; step < 48 && !r.done(); ++step) call(r);
+    // share: a number the whole input decides (its hash), which lets the
+    // dear calls into a fixed share of inputs only. A mutation of an input
+    // that may make them usually may not, so they cannot crowd out the rest.
+    void run(CReader& r, std::uint32_t share) {
+        reset();
+        heavyLeft = share % 16 == 0 ? 1 : 0;
+        editorAllowed = share % 128 == 0;
+        for (int step = 0; step < kCallsPerInput && !r.done(); ++step) call(r);
+        // Events handed over stay the host's until a block has run: one of
+        // no frames ends their life within this input.
+        if (!pending.empty()) effect->processReplacing(effect, world.in, world.out, 0);
+        pending.clear();
+        // The check right away, so that one input shows what its reset misses.
+        if (world.checkResets && !world.freshEachInput) reset();
     }
 
 private:
@@ -157,24 +221,121 @@ private:
         return effect->dispatcher(effect, op, index, value, ptr, opt);
     }
 
-    void openInstance() {
+    // With the session: the state of a project whose slots name the seed
+    // loops, restored as a host does after opening, so that blocks play
+    // through the whole chain from the first call on.
+    void openInstance(bool withSession) {
         effect = CVstPlugin::createInstance(vxtest::quietHost);
         if (effect == nullptr || effect->magic != vst2::kEffectMagic) std::abort();
         dispatch(vst2::effOpen);
-        dispatch(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        CEngine& engine = engineOf(effect);
+        // The generator starts from the wall clock and the pattern store
+        // reads one: both come from the input's side instead.
+        engine.random.seed(1);
+        engine.patterns.setClock([this] { return world.parent.clockMs; });
+        rate = kBaseRate;
+        blockSize = kBaseBlock;
+        dispatch(vst2::effSetSampleRate, 0, 0, nullptr, rate);
         dispatch(vst2::effSetBlockSize, 0, blockSize);
         dispatch(vst2::effMainsChanged, 0, 1);
         resumed = true;
+        bypassed = false;
+        bankChanged = programChanged = false;
+        // A loop stays in its slot when a later state names none there, so
+        // the session names one in every slot: restoring it after any other
+        // state brings the same loops back.
+        if (withSession)
+            restore(world.bankState, false);
+        else
+            bankChanged = true;
+        vx::sys::clearRecordedMessages();
+    }
+
+    void openEditor() {
+        vx::gui::VxHeadlessParent& p = world.parent;
+        if (editorOpen) dispatch(vst2::effEditClose);
+        p.eventCount = 0;
+        p.closed = 0;
+        editorOpen = dispatch(vst2::effEditOpen, 0, 0, &p) != 0;
+        editorGone = false;
     }
 
     void closeInstance() {
         if (!effect) return;
-        if (editorOpen) dispatch(vst2::effEditClose);
-        editorOpen = false;
+        if (editorOpen || editorGone) dispatch(vst2::effEditClose);
+        editorOpen = editorGone = false;
         if (resumed) dispatch(vst2::effMainsChanged, 0, 0);
         dispatch(vst2::effClose);
         effect = nullptr;
         pending.clear();
+    }
+
+    // Back to the start of the session, paying only for what the last input
+    // changed.
+    void reset() {
+        framesLeft = kFramesPerInput;
+        vx::sys::clearRecordedMessages();
+        if (world.freshEachInput) {
+            // Each new instance starts at the same time; the lasting one
+            // sees a clock that never goes back, as a host's does.
+            world.parent.clockMs = 1000;
+            closeInstance();
+            openInstance(true);
+            return;
+        }
+        if (editorOpen || editorGone) dispatch(vst2::effEditClose);
+        editorOpen = editorGone = false;
+        dispatch(vst2::effMainsChanged, 0, 0);
+        if (rate != kBaseRate) dispatch(vst2::effSetSampleRate, 0, 0, nullptr, kBaseRate);
+        rate = kBaseRate;
+        blockSize = kBaseBlock;
+        dispatch(vst2::effSetBlockSize, 0, blockSize);
+        dispatch(vst2::effMainsChanged, 0, 1);
+        resumed = true;
+        if (bypassed) dispatch(vst2::effSetBypass, 0, 0);
+        bypassed = false;
+        if (bankChanged)
+            restore(startBank, false);
+        else if (programChanged)
+            restoreProgram();
+        bankChanged = programChanged = false;
+        engineOf(effect).random.seed(1);
+        vx::sys::clearRecordedMessages();
+        if (world.checkResets) {
+            checkStart(chunkOf(effect, false), startBank, "bank");
+            checkStart(chunkOf(effect, true), startProgram, "program");
+            traceBefore = trace;
+            trace.clear();
+        }
+    }
+
+    void checkStart(const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& start,
+                    const char* what) {
+        if (now == start) return;
+        std::size_t at = 0;
+        while (at < now.size() && at < start.size() && now[at] == start[at]) ++at;
+        std::fprintf(stderr, "after the reset the %s state differs from the start state at byte %zu of %zu\n",
+                     what, at, now.size());
+        std::fprintf(stderr, "calls (opcode or 100 + heavy call): %s\nthe input before: %s\n", trace.c_str(),
+                     traceBefore.c_str());
+        std::abort();
+    }
+
+    // The program state and what a bank state's header holds (the master
+    // volumes and their link among it), at a fraction of a bank's cost.
+    // Parameters would not do: through the link, a volume's value depends
+    // on the other one's before it.
+    void restoreProgram() {
+        CRecordReader header(startBank.data(), startBank.size());
+        engineOf(effect).readStateHeader(header);
+        effect->setParameter(effect, kSlotChoice, startSlot);
+        restore(startProgram, true);
+    }
+
+    void restore(const std::vector<std::uint8_t>& state, bool program) {
+        std::vector<std::uint8_t> copy = state;
+        if (dispatch(vst2::effSetChunk, program ? 1 : 0, vst2::iptr(copy.size()), copy.data()) != 1)
+            std::abort();
     }
 
     void setChunk(CReader& r, bool program) {
@@ -195,6 +356,8 @@ private:
         std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[blob.size() + 1]);
         if (!blob.empty()) std::memcpy(exact.get(), blob.data(), blob.size());
         dispatch(vst2::effSetChunk, program ? 1 : 0, vst2::iptr(blob.size()), exact.get());
+        // A bank state's slots and header are beyond a program state's reach.
+        (program ? programChanged : bankChanged) = true;
     }
 
     // Events stay the host's until the next process call has returned, as
@@ -224,14 +387,18 @@ private:
             entries[i] = reinterpret_cast<vst2::VstEvent*>(&m);
         }
         dispatch(vst2::effProcessEvents, 0, 0, list);
+        // Controllers and program changes reach parameters and patterns.
+        programChanged = true;
     }
 
     void process(CReader& r, bool replacing) {
         // Mostly short blocks, so that many calls fit in one input; now and
-        // then anything up to the block size.
+        // then anything up to the block size, while the input's frames last.
         const std::uint8_t pick = r.byte();
-        const std::int32_t frames = pick < 240 ? std::min<std::int32_t>(pick, blockSize)
-                                               : std::int32_t(r.u32() % std::uint32_t(blockSize + 1));
+        std::int32_t frames = pick < 240 ? std::min<std::int32_t>(pick, blockSize)
+                                         : std::int32_t(r.u32() % std::uint32_t(blockSize + 1));
+        frames = std::min(frames, framesLeft);
+        framesLeft -= frames;
         for (std::int32_t i = 0; i < frames; ++i) {
             world.inL[std::size_t(i)] = world.inR[std::size_t(i)] = 0.0f;
             // The accumulating call adds to what is there: start from silence.
@@ -259,67 +426,121 @@ private:
 
     void editor(CReader& r) {
         vx::gui::VxHeadlessParent& p = world.parent;
-        switch (r.byte() % 4) {
-        case 0:
-            if (!editorOpen) {
-                p.eventCount = 0;
-                p.closed = 0;
-                p.clockMs = 1000;
-                editorOpen = dispatch(vst2::effEditOpen, 0, 0, &p) != 0;
-            }
-            break;
-        case 1:
+        const std::uint8_t what = r.byte() % 16;
+        if (what == 0) {
             if (editorOpen) dispatch(vst2::effEditClose);
             editorOpen = false;
-            break;
-        default: {
-            const int n = r.byte() % 8;
-            for (int i = 0; i < n && p.eventCount < vx::gui::VxHeadlessParent::kMaxEvents; ++i)
-                p.events[p.eventCount++] = {std::int32_t(r.byte() % 8), int(r.byte()) * 4 - 100,
-                                            int(r.byte()) * 3 - 100, std::uint32_t(r.byte()),
-                                            std::int32_t(r.byte())};
-            p.clockMs += r.byte() * 20u;
+            return;
+        }
+        if (what == 1) {
+            // The host's window goes away without effEditClose.
+            if (!editorOpen) return;
+            p.closed = 1;
             dispatch(vst2::effEditIdle);
+            editorOpen = false;
+            editorGone = true;
+            return;
+        }
+        const int n = r.byte() % 8;
+        for (int i = 0; i < n && p.eventCount < vx::gui::VxHeadlessParent::kMaxEvents; ++i)
+            p.events[p.eventCount++] = {std::int32_t(r.byte() % 8), int(r.byte()) * 4 - 100,
+                                        int(r.byte()) * 3 - 100, std::uint32_t(r.byte()),
+                                        std::int32_t(r.byte())};
+        p.clockMs += r.byte() * 20u;
+        if (!editorOpen) return;
+        dispatch(vst2::effEditIdle);
+        // Clicks and keys reach every part of the panel, the pattern grid
+        // and the slots included.
+        if (n > 0) bankChanged = true;
+    }
+
+    void changeRate(CReader& r) {
+        // Rates change only while suspended; the plug-in ignores those
+        // outside what it can run at.
+        static const float rates[] = {22050,
+                                      44100,
+                                      48000,
+                                      96000,
+                                      192000,
+                                      8000,
+                                      1,
+                                      0,
+                                      -44100,
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      std::numeric_limits<float>::infinity(),
+                                      2.0e6f};
+        dispatch(vst2::effMainsChanged, 0, 0);
+        rate = rates[r.byte() % (sizeof rates / sizeof rates[0])];
+        dispatch(vst2::effSetSampleRate, 0, 0, nullptr, rate);
+        if (r.byte() & 1) changeBlockSize(r);
+        dispatch(vst2::effMainsChanged, 0, 1);
+    }
+
+    void changeBlockSize(CReader& r) {
+        blockSize = 1 + std::int32_t(r.u32() % kMaxBlock);
+        dispatch(vst2::effSetBlockSize, 0, blockSize);
+    }
+
+    // The calls that cost a millisecond or more; an input gets one.
+    void heavy(CReader& r) {
+        const std::uint8_t which = r.byte() % 8;
+        if (heavyLeft == 0 || (which >= 6 && !editorAllowed)) return;
+        --heavyLeft;
+        switch (which) {
+        case 0:
+            closeInstance();
+            openInstance((r.byte() & 1) != 0);
+            break;
+        case 1:
+        case 2:
+            changeRate(r);
+            break;
+        case 3:
+        case 4:
+            setChunk(r, false);
+            break;
+        case 5: {
+            const auto state = chunkOf(effect, false);
+            (void)state;
             break;
         }
+        default:
+            if (!editorOpen) openEditor();
+            break;
         }
     }
 
     void call(CReader& r) {
         char text[512];
-        // A new instance costs as much as thousands of other calls: it takes
-        // one byte value of 256.
         const std::uint8_t code = r.byte();
-        switch (code == 255 ? 0 : 1 + code % 19) {
+        if (world.checkResets) trace += std::to_string(code == 255 ? 100 + r.peek() % 8 : code % 17) + " ";
+        if (code == 255) {
+            heavy(r);
+            return;
+        }
+        switch (code % 17) {
         case 0:
-            closeInstance();
-            openInstance();
-            break;
-        case 1:
-        case 2: {
-            // Rates and block sizes change only while suspended.
             dispatch(vst2::effMainsChanged, 0, 0);
-            static const float rates[] = {22050, 44100, 48000, 88200, 96000, 192000, 8000, 1};
-            dispatch(vst2::effSetSampleRate, 0, 0, nullptr, rates[r.byte() & 7]);
-            blockSize = 1 + std::int32_t(r.u32() % kMaxBlock);
-            dispatch(vst2::effSetBlockSize, 0, blockSize);
+            changeBlockSize(r);
             if (r.byte() & 1) dispatch(vst2::effStopProcess);
             dispatch(vst2::effMainsChanged, 0, 1);
             dispatch(vst2::effStartProcess);
             break;
-        }
-        case 3:
-        case 4: {
+        case 1:
+        case 2: {
             const std::int32_t i = r.anyIndex();
             effect->setParameter(effect, i, r.anyFloat());
+            // A sync offset belongs to the current slot's record; the rest
+            // is the program's state, the header or the slot chosen.
+            (i == kSyncOffset ? bankChanged : programChanged) = true;
             break;
         }
-        case 5: {
+        case 3: {
             const float v = effect->getParameter(effect, r.anyIndex());
             (void)v;
             break;
         }
-        case 6: {
+        case 4: {
             static const std::int32_t ops[] = {vst2::effGetParamName,   vst2::effGetParamDisplay,
                                                vst2::effGetParamLabel,  vst2::effGetProgramNameIndexed,
                                                vst2::effCanBeAutomated, vst2::effGetParameterProperties};
@@ -329,10 +550,11 @@ private:
             if (std::memchr(text, 0, sizeof text) == nullptr) std::abort();
             break;
         }
-        case 7:
+        case 5:
             dispatch(vst2::effSetProgram, 0, r.anyIndex());
+            programChanged = true;
             break;
-        case 8: {
+        case 6: {
             std::memset(text, 0, sizeof text);
             dispatch(vst2::effGetProgram);
             dispatch(vst2::effGetProgramName, 0, 0, text);
@@ -341,32 +563,33 @@ private:
             for (int i = 0; i < n; ++i) text[i] = char(r.byte() | 1);
             text[n] = 0;
             dispatch(vst2::effSetProgramName, 0, 0, text);
+            programChanged = true;
+            break;
+        }
+        case 7:
+            setChunk(r, true);
+            break;
+        case 8: {
+            const auto state = chunkOf(effect, true);
+            (void)state;
             break;
         }
         case 9:
         case 10:
-            setChunk(r, (r.byte() & 1) != 0);
-            break;
-        case 11: {
-            const auto state = chunkOf(effect, (r.byte() & 1) != 0);
-            (void)state;
-            break;
-        }
-        case 12:
-        case 13:
             events(r);
             break;
-        case 14:
-        case 15:
+        case 11:
+        case 12:
             process(r, true);
             break;
-        case 16:
+        case 13:
             process(r, false);
             break;
-        case 17:
-            dispatch(vst2::effSetBypass, 0, r.byte() & 1);
+        case 14:
+            bypassed = (r.byte() & 1) != 0;
+            dispatch(vst2::effSetBypass, 0, bypassed ? 1 : 0);
             break;
-        case 18: {
+        case 15: {
             static const char* can[] = {"receiveVstEvents",   "receiveVstMidiEvent",
                                         "sendVstEvents",      "bypass",
                                         "receiveVstTimeInfo", "",
@@ -385,18 +608,41 @@ private:
     }
 
     World& world;
+    std::vector<std::uint8_t> startBank, startProgram;
+    float startSlot = 0.0f;
     std::vector<CEventList> pending;
     vst2::AEffect* effect = nullptr;
-    std::int32_t blockSize = 512;
+    float rate = kBaseRate;
+    std::int32_t blockSize = kBaseBlock;
+    std::int32_t framesLeft = kFramesPerInput;
+    int heavyLeft = 0;
+    bool editorAllowed = false;
     bool resumed = false;
+    bool bypassed = false;
     bool editorOpen = false;
+    bool editorGone = false;
+    bool bankChanged = false;
+    bool programChanged = false;
+    std::string trace, traceBefore;
 };
 
 } // namespace
 
+// One file to run (a finding replayed) gets a fresh instance per input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        const char* a = (*argv)[i];
+        std::error_code ec;
+        if (a[0] != '-' && fs::is_regular_file(a, ec)) setenv("VX_FUZZ_HOST_FRESH", "1", 0);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CSession session(world());
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
     CReader r(data, size);
-    session.run(r);
+    session.run(r, hash);
     return 0;
 }
