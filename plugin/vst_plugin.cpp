@@ -69,7 +69,11 @@ void CVstPlugin::setSampleRate(float rate) {
 void CVstPlugin::setBlockSize(std::int32_t size) {
     AudioEffectX::setBlockSize(size);
 }
-void CVstPlugin::suspend() {}
+void CVstPlugin::suspend() {
+    // The host's event list is only good until its next block; after a
+    // suspend it may be gone before the block that would read it.
+    blockContext.events.endBlock();
+}
 void CVstPlugin::resume() {
     wantEvents(1);
 }

@@ -164,6 +164,15 @@ void CSampleSlot::sendRunBeats() {
 
 // ---- loading ----
 
+void CSampleSlot::forget() {
+    if (!isLoaded() && filePath.empty()) return;
+    notify(sinks.display, kDisplayLoaded, 0.0f);
+    loaded.store(false, kRelaxed);
+    filePath.clear();
+    fileName.clear();
+    movedFrom.reset();
+}
+
 bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shownName) {
     notify(sinks.display, kDisplayLoaded, 0.0f);
     if (!waveFile.open(filename)) {
@@ -749,7 +758,12 @@ void CSampleSlot::readRecord(CRecordReader& in) {
         full = vx::sys::combinePath(vx::sys::removeFileSpec(from), full);
     }
     const std::string shown = vx::sys::fileNamePart(full);
-    if (shown.empty()) return;
+    if (shown.empty()) {
+        // The state had no loop here: a loop left from an earlier project
+        // would sound in this one and be saved into it.
+        forget();
+        return;
+    }
     // A file that is gone may have moved with the project: a file of the same
     // name in a known loop folder stands in, and the next state names it.
     std::optional<std::string> moved;

@@ -88,6 +88,9 @@ public:
 
     // [ui] Loads and converts a file; returns the new loaded state.
     bool loadLoop(const std::string& path, const std::string& name);
+    // [ui] Empty again: silent, no file named in the next state. The arrays
+    // stay until the next load, as after a failed one.
+    void forget();
     // [ui] The loop file dialog, then the load. done gets the new loaded
     // state: at once when the dialog is the system's modal one, later when
     // the editor shows it (the context's dialog host). Cancel keeps the

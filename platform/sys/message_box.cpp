@@ -16,7 +16,11 @@ std::vector<MessageRecord>& record() {
 
 void recordMessage(const std::string& text, const std::string& caption, unsigned buttons) {
     std::lock_guard<std::mutex> lock(recordLock);
-    record().push_back({text, caption, buttons});
+    // A host session may run for days: only the newest boxes are kept.
+    auto& r = record();
+    if (r.size() >= kKeptMessages)
+        r.erase(r.begin(), r.begin() + std::ptrdiff_t(r.size() - kKeptMessages + 1));
+    r.push_back({text, caption, buttons});
 }
 
 int messageBox(const std::string& text, const std::string& caption, unsigned buttons) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct MessageRecord {
     std::string caption;
     unsigned buttons = kMbOk;
 };
+// The newest kKeptMessages, oldest first.
+constexpr std::size_t kKeptMessages = 64;
 std::vector<MessageRecord> recordedMessages();
 // Records a box that is shown some other way (inside the editor).
 void recordMessage(const std::string& text, const std::string& caption, unsigned buttons = kMbOk);

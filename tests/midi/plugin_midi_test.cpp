@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -45,6 +46,20 @@ TEST_F(PluginMidi, Note10WritesTheSequenceAndHoldsUntilItsNoteOff) {
     block(&off);
     EXPECT_EQ(engine.sequencer.heldNote(), -1);
     EXPECT_FALSE(engine.noteDown());
+}
+
+TEST_F(PluginMidi, EventsPassedBeforeASuspendAreNotReadAfterIt) {
+    {
+        // The host's list is gone once it suspends the plug-in.
+        auto list = std::make_unique<EventList>();
+        list->note(3, 10, 100);
+        plugin.processEvents(list->events());
+        plugin.suspend();
+    }
+    plugin.resume();
+    block(nullptr);
+    EXPECT_EQ(engine.sequencer.step(0), 60);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
 }
 
 TEST_F(PluginMidi, SlotNotesNeverReachTheSequence) {

@@ -767,6 +767,20 @@ TEST_F(RecordFixture, APathTooLongForTheRecordIsNeverCutIntoAnotherName) {
 }
 #endif
 
+TEST_F(RecordFixture, AnEmptyRecordEmptiesASlotThatHeldALoop) {
+    // Another project's state, whose slot held nothing, over a loaded slot.
+    CSampleSlot empty;
+    const auto record = save(empty);
+    ASSERT_TRUE(load(monoFile("earlier.wav", 1000)));
+    CRecordReader in(record.data(), record.size());
+    slot.readRecord(in);
+    EXPECT_FALSE(slot.isLoaded());
+    EXPECT_EQ(display.last(CSampleSlot::kDisplayLoaded), 0.0f);
+    const auto next = save(slot);
+    EXPECT_EQ(field(next, 21), "") << "the earlier project's loop is not saved into this one";
+    EXPECT_EQ(field(next, 281), "");
+}
+
 TEST_F(RecordFixture, AShortRecordChangesNothing) {
     ASSERT_TRUE(load(monoFile("loop.wav", 1000)));
     auto record = save(slot);
