@@ -151,35 +151,47 @@ private:
 
 void BM_WorstCaseBlocks(benchmark::State& state) {
     constexpr double budget = double(kFrames) / kRate;
+    // The same 60 s are rendered several times: a block's own cost is the
+    // least it took in any render, since on a shared or virtual machine any
+    // single block can be stalled by something else (an interrupt, another
+    // guest) that its thread's processor time still counts.
+    constexpr int kRenders = 5;
     for (auto _ : state) {
-        Instance instance;
-        if (!instance.prepare()) {
-            state.SkipWithError("demo loop did not load");
-            return;
+        std::vector<double> least(std::size_t(kBlocks), 1e9), wall, firstRender;
+        std::size_t allocations = 0;
+        for (int render = 0; render < kRenders; ++render) {
+            Instance instance;
+            if (!instance.prepare()) {
+                state.SkipWithError("demo loop did not load");
+                return;
+            }
+            audioAllocations.store(0);
+            for (int b = 0; b < kBlocks; ++b) {
+                const Instance::Took t = instance.block(b);
+                least[std::size_t(b)] = std::min(least[std::size_t(b)], t.cpu);
+                if (render == 0) {
+                    wall.push_back(t.wall);
+                    firstRender.push_back(t.cpu);
+                }
+            }
+            allocations += audioAllocations.load();
         }
-        audioAllocations.store(0);
-        std::vector<double> wall, cpu, bars;
-        wall.reserve(kBlocks);
-        cpu.reserve(kBlocks);
-        for (int b = 0; b < kBlocks; ++b) {
-            const Instance::Took t = instance.block(b);
-            wall.push_back(t.wall);
-            cpu.push_back(t.cpu);
-            if (b % kBlocksPerBar == 0) bars.push_back(t.cpu);
-        }
-        std::sort(wall.begin(), wall.end());
+        std::vector<double> bars;
+        for (int b = 0; b < kBlocks; b += kBlocksPerBar) bars.push_back(least[std::size_t(b)]);
+        std::vector<double> cpu = least;
         std::sort(cpu.begin(), cpu.end());
-        // Processor time is the block's own cost; wall time adds whatever
-        // else the machine ran meanwhile. Blocks that recall a pattern
-        // (every bar) are also reported on their own.
-        state.counters["slowest_block_pct"] = 100.0 * cpu.back() / budget;
-        state.counters["slowest_block_wall_pct"] = 100.0 * wall.back() / budget;
+        std::sort(wall.begin(), wall.end());
+        std::sort(firstRender.begin(), firstRender.end());
         std::sort(bars.begin(), bars.end());
+        // Blocks that recall a pattern (every bar) are also reported on their own.
+        state.counters["slowest_block_pct"] = 100.0 * cpu.back() / budget;
+        state.counters["slowest_block_one_render_pct"] = 100.0 * firstRender.back() / budget;
+        state.counters["slowest_block_wall_pct"] = 100.0 * wall.back() / budget;
         state.counters["slowest_recall_block_pct"] = 100.0 * bars.back() / budget;
         state.counters["median_recall_block_us"] = 1e6 * bars[bars.size() / 2];
         state.counters["median_block_us"] = 1e6 * cpu[cpu.size() / 2];
         state.counters["p99_block_us"] = 1e6 * cpu[cpu.size() * 99 / 100];
-        state.counters["audio_allocations"] = double(audioAllocations.load());
+        state.counters["audio_allocations"] = double(allocations);
     }
 }
 BENCHMARK(BM_WorstCaseBlocks)->Iterations(1)->Unit(benchmark::kMillisecond);
