@@ -17,11 +17,14 @@ struct CLearnLink {
 // controller drives the first control linked to it.
 //
 // The audio thread walks the links (controller) while the user-interface
-// thread arms, unlinks and appends. The links sit in a fixed array guarded
-// by a flag that the user-interface side spins on for the few instructions
-// an edit takes and that the audio side only tries: a controller message
-// that meets an edit in progress is dropped (the next one gets through),
-// so the audio thread never waits and never allocates.
+// thread arms, unlinks and appends. The links live in two banks: the audio
+// side reads the published one and marks it as read; an edit copies it into
+// the other bank, changes that and publishes it, first waiting (on the
+// user-interface thread) until the audio side has left the bank it is about
+// to overwrite. A learn that happens on the audio thread is posted and
+// served from there until the user-interface side folds it into a bank at
+// its next call. The audio thread never waits, locks or allocates, and no
+// controller message is dropped.
 class CMidiLearnMap {
 public:
     static constexpr int kCapacity = 512;
@@ -58,16 +61,38 @@ private:
         std::uint8_t input;
         std::uint8_t controller;
     };
+    struct Bank {
+        std::array<Node, kCapacity> nodes{};
+        int count = 0;
+    };
+    // What a learn on the audio thread did to the published bank: the
+    // controller now goes to target (nullptr when the list was full), and
+    // the first link of skipped no longer answers its old controller.
+    struct Learned {
+        CListener* target = nullptr;
+        int input = 0;
+        int controller = 0;
+        CListener* skipped = nullptr;
+    };
 
-    void lock() const;
-    bool tryLock() const { return !busy.test_and_set(std::memory_order_acquire); }
-    void unlock() const { busy.clear(std::memory_order_release); }
-    void removeAt(int i);
-    bool pushBack(CListener* listener, int input, int controller);
+    // [audio]
+    const Bank& enterRead() const;
+    void leaveRead() const { reading.store(-1, std::memory_order_release); }
+    // [ui] The bank an edit may write, holding a copy of the published one
+    // with any posted learn folded in; publish makes it the read one.
+    Bank& beginEdit() const;
+    void publish() const;
+    static void relearn(Bank& b, CListener* target, int input, int controller);
+    static void removeAt(Bank& b, int i);
+    static bool pushBack(Bank& b, CListener* listener, int input, int controller);
 
-    mutable std::atomic_flag busy = ATOMIC_FLAG_INIT;
-    std::array<Node, kCapacity> nodes{};
-    int count = 0;
+    mutable Bank banks[2];
+    mutable std::atomic<int> active{0};
+    mutable std::atomic<int> reading{-1};
+    // Posted by the audio thread, folded in by the user-interface thread.
+    mutable Learned learned;
+    mutable std::atomic<bool> learnPosted{false};
+    mutable bool folding = false;
     std::atomic<bool> isArmed{false};
     CListener* learnTarget = nullptr;
     int learnInput = kLearnInput;

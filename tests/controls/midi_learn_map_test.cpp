@@ -107,6 +107,50 @@ TEST(MidiLearn, TheLinkListIsBounded) {
     EXPECT_EQ(map.linkCount(), 0);
 }
 
+// A learn on the audio thread is served at once, before the interface side
+// next touches the map: the knob's old controller no longer reaches it, the
+// new one does, and the knob that held the new one loses it.
+TEST(MidiLearn, ALearnIsServedOnTheAudioSideBeforeTheInterfaceFoldsItIn) {
+    LearnRig rig;
+    rig.map().append(&rig.b, 1, 9);
+    rig.map().append(&rig.a, 1, 7);
+    rig.a.rightButtonDown(false);
+    rig.map().controller(9, 0);
+    EXPECT_EQ(rig.b.learnedController.load(), -1);
+    rig.map().controller(7, 127);
+    EXPECT_EQ(rig.a.get(), 0.0f) << "the old controller is gone";
+    rig.map().controller(9, 127);
+    EXPECT_NEAR(rig.a.get(), 1.0f, 1e-6f);
+    EXPECT_EQ(rig.b.get(), 0.0f);
+    // Folded in: the same list as a learn has always left.
+    ASSERT_EQ(rig.map().linkCount(), 1);
+    EXPECT_EQ(rig.map().link(0).listener, &rig.a);
+    EXPECT_EQ(rig.map().link(0).controller, 9);
+}
+
+// With every link taken, a learn of a new knob takes the place its
+// controller's old link leaves, and links nothing when there is none.
+TEST(MidiLearn, ALearnIntoAFullListNeedsAPlaceFreedByTheController) {
+    LearnRig rig;
+    rig.map().append(&rig.b, 1, 3);
+    for (int i = 1; i < CMidiLearnMap::kCapacity; ++i)
+        ASSERT_TRUE(rig.map().append(&rig.b, 1 + i / 100, 10 + i % 100));
+    rig.map().arm(&rig.a, 1);
+    rig.map().controller(120, 0);
+    EXPECT_EQ(rig.a.learnedController.load(), -1) << "no place for a new link";
+    rig.map().controller(120, 127);
+    EXPECT_EQ(rig.a.get(), 0.0f);
+    EXPECT_EQ(rig.map().linkCount(), CMidiLearnMap::kCapacity);
+
+    rig.map().arm(&rig.a, 1);
+    rig.map().controller(3, 0);
+    EXPECT_EQ(rig.a.learnedController.load(), 3);
+    rig.map().controller(3, 127);
+    EXPECT_NEAR(rig.a.get(), 1.0f, 1e-6f);
+    EXPECT_EQ(rig.map().linkCount(), CMidiLearnMap::kCapacity);
+    EXPECT_EQ(rig.map().link(CMidiLearnMap::kCapacity - 1).listener, &rig.a);
+}
+
 // The audio thread walks while the user-interface thread edits; nothing
 // may be lost or torn (run under ThreadSanitizer in CI).
 TEST(MidiLearn, EditsAndWalksOnTwoThreadsStayConsistent) {
@@ -125,6 +169,32 @@ TEST(MidiLearn, EditsAndWalksOnTwoThreadsStayConsistent) {
     audio.join();
     EXPECT_EQ(rig.map().linkCount(), 1);
     EXPECT_EQ(rig.map().link(0).listener, &rig.b);
+}
+
+// Edits of other links never cost the audio side a message.
+TEST(MidiLearn, NoControllerMessageIsDroppedWhileTheInterfaceEdits) {
+    struct Counter : CListener {
+        std::atomic<int> calls{0};
+        float input(int, float) override {
+            calls.fetch_add(1, std::memory_order_relaxed);
+            return 0.0f;
+        }
+    } counter;
+    LearnRig rig;
+    rig.map().append(&counter, 1, 5);
+    constexpr int kMessages = 200000;
+    std::atomic<bool> started{false};
+    std::thread audio([&] {
+        started = true;
+        for (int i = 0; i < kMessages; ++i) rig.map().controller(5, i & 127);
+    });
+    while (!started.load()) std::this_thread::yield();
+    for (int i = 0; i < 2000; ++i) {
+        rig.map().append(&rig.a, 1, 6);
+        rig.map().unlink(&rig.a);
+    }
+    audio.join();
+    EXPECT_EQ(counter.calls.load(), kMessages);
 }
 
 } // namespace
