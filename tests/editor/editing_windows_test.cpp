@@ -24,15 +24,7 @@ constexpr int kCurveW = 383 - 6, kCurveH = 135 - 6;
 constexpr int kPatternsX = 242, kPatternsY = 66;
 constexpr std::int32_t kDecay = 2;
 
-class PastTheSplash : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CEditorHarness h;
-        h.openPanel();
-        h.close();
-    }
-};
-const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new PastTheSplash);
+const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new vxtest::CPastTheSplash);
 
 // Host input, handled at the next idle (at most one event array at a time).
 class CInput {

@@ -7,6 +7,8 @@
 #include "plugin/vst_plugin.h"
 #include "ui/vst_editor.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,6 +93,17 @@ public:
     std::unique_ptr<CVstPlugin> plugin;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight, 0);
     vx::gui::VxHeadlessParent parent{};
+};
+
+// The first opening in a process shows the splash; a test file that adds
+// this environment starts every test after it, whatever their order.
+class CPastTheSplash : public ::testing::Environment {
+public:
+    void SetUp() override {
+        CEditorHarness h;
+        h.openPanel();
+        h.close();
+    }
 };
 
 } // namespace vxtest

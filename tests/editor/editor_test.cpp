@@ -19,16 +19,6 @@ constexpr std::int32_t kGlide = 3;
 constexpr std::int32_t kDelayMix = 13;
 constexpr std::int32_t kMasterLeft = 47;
 
-// The first opening in a process shows the splash; every test here starts
-// after it, whatever their order.
-class PastTheSplash : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CEditorHarness h;
-        h.openPanel();
-        h.close();
-    }
-};
 // Where two frames first differ, for a readable failure.
 std::string firstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
@@ -38,7 +28,7 @@ std::string firstDifference(const std::vector<std::uint32_t>& a, const std::vect
     return a.size() == b.size() ? "none" : "in size";
 }
 
-const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new PastTheSplash);
+const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new vxtest::CPastTheSplash);
 
 TEST(Editor, RectIsThePanelWhateverDisplaySizeIsStored) {
     CEditorHarness h;

@@ -26,15 +26,7 @@ using namespace wavtest;
 // The Load button of the master section.
 constexpr int kLoadX = 20, kLoadY = 70;
 
-class PastTheSplash : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CEditorHarness h;
-        h.openPanel();
-        h.close();
-    }
-};
-const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new PastTheSplash);
+const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new vxtest::CPastTheSplash);
 
 Bytes stereoLoop(std::size_t frames) {
     Format f;

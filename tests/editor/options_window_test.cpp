@@ -21,15 +21,7 @@ namespace opt = vx::options;
 // The options key on the panel.
 constexpr int kOptionsX = 315, kOptionsY = 16;
 
-class PastTheSplash : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CEditorHarness h;
-        h.openPanel();
-        h.close();
-    }
-};
-const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new PastTheSplash);
+const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new vxtest::CPastTheSplash);
 
 struct OptionsWindowTest : ::testing::Test {
     wavtest::TempDir temp;
