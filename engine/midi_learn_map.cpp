@@ -36,6 +36,12 @@ void CMidiLearnMap::publish() const {
     folding = false;
 }
 
+void CMidiLearnMap::foldPostedLearn() const {
+    if (!learnPosted.load(std::memory_order_acquire)) return;
+    beginEdit();
+    publish();
+}
+
 // The learn as it has always changed the list: the target's first link
 // takes the controller in place; links of the controller before it go.
 void CMidiLearnMap::relearn(Bank& b, CListener* target, int input, int c) {
@@ -70,10 +76,7 @@ void CMidiLearnMap::arm(CListener* listener, int input) {
     if (listener == nullptr) return;
     // A learn still posted is folded in first: its record is rewritten by
     // the next one.
-    if (learnPosted.load(std::memory_order_acquire)) {
-        beginEdit();
-        publish();
-    }
+    foldPostedLearn();
     learnTarget = listener;
     learnInput = input;
     isArmed.store(true, std::memory_order_release);
@@ -161,18 +164,12 @@ void CMidiLearnMap::controller(int c, int v) {
 // ---- reading ----
 
 int CMidiLearnMap::linkCount() const {
-    if (learnPosted.load(std::memory_order_acquire)) {
-        beginEdit();
-        publish();
-    }
+    foldPostedLearn();
     return banks[active.load(std::memory_order_acquire)].count;
 }
 
 CLearnLink CMidiLearnMap::link(int i) const {
-    if (learnPosted.load(std::memory_order_acquire)) {
-        beginEdit();
-        publish();
-    }
+    foldPostedLearn();
     const Bank& b = banks[active.load(std::memory_order_acquire)];
     CLearnLink out;
     if (i >= 0 && i < b.count) {

@@ -82,6 +82,8 @@ private:
     // with any posted learn folded in; publish makes it the read one.
     Bank& beginEdit() const;
     void publish() const;
+    // [ui] A learn posted by the audio side goes into a published bank.
+    void foldPostedLearn() const;
     static void relearn(Bank& b, CListener* target, int input, int controller);
     static void removeAt(Bank& b, int i);
     static bool pushBack(Bank& b, CListener* listener, int input, int controller);
