@@ -8,3 +8,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Test programs run under Wine's 64-bit loader itself: Debian's wine script
+# starts the 32-bit loader whenever wine32 is installed, even for 64-bit
+# programs, and some machines cannot execute 32-bit programs at all.
+find_program(VX_WINE64_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
+if(VX_WINE64_LOADER)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VX_WINE64_LOADER})
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+endif()

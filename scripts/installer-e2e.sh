@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # End-to-end run of "Vornix Installer.exe" under Wine and Xvfb.
 #
-#   scripts/installer-e2e.sh BUILD_W32_DIR
+#   scripts/installer-e2e.sh BUILD_DIR
 #
 # Records two hosts' plug-in folders in a fresh private Wine registry, starts
 # the installer, clicks an entry and Install with xdotool, checks the files on
 # disk, then installs into a read-only folder and checks the error text.
 # Then browses for a folder, cancels, picks one, installs there and picks
-# again. Screenshots are kept in BUILD_W32_DIR/artifacts/ (installer.png: the
+# again. Screenshots are kept in BUILD_DIR/artifacts/ (installer.png: the
 # dialog with a folder chosen; installer-success.png, installer-error.png: the
-# message boxes; installer-browse.png: the folder picker). Registered as the CTest test installer_e2e of the win32
-# build. Needs: wine wine32 xvfb xdotool imagemagick unzip (Debian packages).
+# message boxes; installer-browse.png: the folder picker). Registered as the
+# CTest test installer_e2e of the Windows builds: the shipped 32-bit program in
+# build/win32, its 64-bit test copy in build/win64, each under the Wine loader
+# and in a prefix of its own width. Needs: wine (wine32 for the 32-bit
+# program, wine64 for the 64-bit one) xvfb xdotool imagemagick unzip (Debian
+# packages).
 #
 # Permission bits do not stop root, so as root the Windows programs run as
 # the user nobody; the read-only folder then really is read-only to them.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
-    echo "usage: $0 BUILD_W32_DIR" >&2
+    echo "usage: $0 BUILD_DIR" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
@@ -26,8 +30,12 @@ artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 archive="$build/installer/win32/vornix.zip"
 for f in "$build/Vornix Installer.exe" "$build/vx_installer_driver.exe" "$archive"; do
-    [ -f "$f" ] || { echo "e2e: missing $f (build the win32 tree first)" >&2; exit 2; }
+    [ -f "$f" ] || { echo "e2e: missing $f (build the Windows tree first)" >&2; exit 2; }
 done
+# shellcheck source=wine-env.sh
+source "$source_dir/scripts/wine-env.sh"
+arch=$(vx_pe_arch "$build/Vornix Installer.exe")
+wine=$(vx_wine_loader "$arch")
 
 work=$(mktemp -d /tmp/vx-installer-e2e.XXXXXX)
 mkdir -p "$work/bin" "$work/home"
@@ -52,10 +60,11 @@ cleanup() {
 trap cleanup EXIT
 
 run() {
-    "${as_user[@]}" env HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    "${as_user[@]}" env HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH="$arch" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=" \
         DISPLAY="$DISPLAY" "$@"
 }
-driver() { run wine "$work/bin/vx_installer_driver.exe" "$@" | tr -d '\r'; }
+driver() { run "$wine" "$work/bin/vx_installer_driver.exe" "$@" | tr -d '\r'; }
 
 passed=0
 failed=0
@@ -93,15 +102,15 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 
-echo "e2e: preparing a Wine prefix"
-run wineboot --init >/dev/null 2>&1
+echo "e2e: preparing a $arch Wine prefix"
+run "$wine" wineboot --init >/dev/null 2>&1
 run wineserver -w
 drive_c="$work/prefix/drive_c"
 
 # Without a window manager Wine draws the window frames itself, caption included.
-run wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-run wine reg add 'HKCU\Software\FruityLoops 3\General' /v 'VST Plugins' /d 'C:\VST\Host One' /f >/dev/null 2>&1
-run wine reg add 'HKLM\Software\VST' /v VSTPluginsPath /d 'C:\VST\Locked' /f >/dev/null 2>&1
+run "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+run "$wine" reg add 'HKCU\Software\FruityLoops 3\General' /v 'VST Plugins' /d 'C:\VST\Host One' /f >/dev/null 2>&1
+run "$wine" reg add 'HKLM\Software\VST' /v VSTPluginsPath /d 'C:\VST\Locked' /f >/dev/null 2>&1
 # The locked folder: its Quillon folder may be written, its docs folder not.
 run mkdir -p "$drive_c/VST/Locked/Quillon/Vornix Docs"
 chmod 555 "$drive_c/VST/Locked/Quillon/Vornix Docs"
@@ -131,7 +140,7 @@ click() { # click X Y
 }
 
 echo "e2e: starting the installer"
-run wine "$work/bin/Vornix Installer.exe" >/dev/null 2>&1 &
+run "$wine" "$work/bin/Vornix Installer.exe" >/dev/null 2>&1 &
 installer_pid=$!
 driver wait-dialog 60 >/dev/null
 

@@ -37,7 +37,9 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-# The 32-bit part of Wine comes from the i386 architecture.
+# The 32-bit part of Wine comes from the i386 architecture. It installs
+# whether or not this machine can execute 32-bit programs; scripts/test.sh
+# finds out which and skips what needs them.
 need_i386=0
 if [ "$mode" = all ] && ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
 

@@ -5,6 +5,12 @@
 # suites include the installer's end-to-end run), host validation, the
 # cross-target render comparison and bounded fuzzing.
 #
+# Where this machine cannot execute 32-bit x86 programs, what needs them
+# (the win32 suites, validate win32, the 32-bit leg of compare) is skipped
+# and said to be; the 32-bit build is still made. The 64-bit Windows suites
+# run under Wine's 64-bit loader either way (scripts/without-32bit.sh
+# shows this machine as such a one).
+#
 #   scripts/test.sh            everything
 #   scripts/test.sh linux      only the named stages (see the list below)
 set -uo pipefail
@@ -12,6 +18,8 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 bash scripts/setup.sh || exit 1
+# shellcheck source=wine-env.sh
+source scripts/wine-env.sh
 
 JOBS=$(nproc)
 WORK=$(mktemp -d /tmp/vornix-test.XXXXXX)
@@ -21,7 +29,22 @@ unset DISPLAY
 
 passed=0
 failed=0
+skipped=0
 failures=()
+
+# Asked once, only when a stage needs it.
+no_32bit_reason=""
+probed_32bit=0
+can_run_32bit() {
+  if [ $probed_32bit -eq 0 ]; then
+    probed_32bit=1
+    no_32bit_reason=$(vx_can_run_32bit) || true
+  fi
+  [ -z "$no_32bit_reason" ]
+}
+
+# A stage function returns this when it cannot run on this machine.
+SKIPPED=77
 
 stage() {
   local name=$1
@@ -29,9 +52,14 @@ stage() {
   echo
   echo "=== $name"
   local start=$SECONDS
-  if "$@"; then
+  "$@"
+  local status=$?
+  if [ $status -eq 0 ]; then
     passed=$((passed + 1))
     echo "=== $name: ok ($((SECONDS - start)) s)"
+  elif [ $status -eq $SKIPPED ] && [ -n "$no_32bit_reason" ]; then
+    skipped=$((skipped + 1))
+    echo "=== $name: skipped: $no_32bit_reason"
   else
     failed=$((failed + 1))
     failures+=("$name")
@@ -73,14 +101,18 @@ rtsan_tests() {
 
 wine_prefix() {
   local arch=$1
-  export WINEPREFIX="$WORK/wine-$arch"
-  if [ "$arch" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
-  if [ ! -d "$WINEPREFIX" ]; then wineboot -i >/dev/null 2>&1; wineserver -w; fi
+  export WINEPREFIX="$WORK/wine-$arch" WINEARCH=$arch
+  vx_wine_prefix "$WINEPREFIX" "$arch"
 }
 
+# The 32-bit programs are built everywhere; they run only where they can.
 windows_tests() {
   local preset=$1
   configure_build "$preset" || return 1
+  if [ "$preset" = win32 ] && ! can_run_32bit; then
+    echo "$preset: built with warnings as errors; its suites need 32-bit programs"
+    return $SKIPPED
+  fi
   wine_prefix "$preset"
   (cd "build/$preset" && ctest --output-on-failure)
 }
@@ -88,15 +120,21 @@ windows_tests() {
 validate() {
   local dir=$1 runner=${2:-}
   if [ -n "$runner" ]; then
+    if [ "$runner" = win32 ] && ! can_run_32bit; then return $SKIPPED; fi
     wine_prefix "$runner"
-    (cd "build/$dir" && wine ./vornix-host.exe validate "Vornix VSTi.dll")
+    (cd "build/$dir" && "$(vx_wine_loader "$runner")" ./vornix-host.exe validate "Vornix VSTi.dll")
   else
     "build/$dir/vornix-host" validate "build/$dir/Vornix VSTi.so"
   fi
 }
 
 compare_targets() {
-  bash scripts/wine-compare.sh build/linux build/win32 build/win64
+  local w32=build/win32
+  if ! can_run_32bit; then
+    echo "compare: the 32-bit leg is skipped: $no_32bit_reason"
+    w32=-
+  fi
+  bash scripts/wine-compare.sh build/linux "$w32" build/win64
 }
 
 fuzz() {
@@ -129,5 +167,5 @@ done
 
 echo
 [ $failed -gt 0 ] && echo "failed stages: ${failures[*]}"
-echo "stages: $passed passed, $failed failed"
+echo "stages: $passed passed, $failed failed, $skipped skipped"
 [ $failed -eq 0 ]

@@ -6,6 +6,10 @@
 #
 #   scripts/wine-compare.sh BUILD_LINUX BUILD_W32 BUILD_W64
 #
+# BUILD_W32 "-" leaves out the 32-bit leg (machines that cannot execute
+# 32-bit programs). Each Windows program runs under the Wine loader of its
+# own width.
+#
 # Tolerance: every target runs the same single-precision code with SSE2
 # arithmetic (i686 is built with -msse2 -mfpmath=sse), so adds and multiplies
 # round identically everywhere. Differences can only come from libm functions
@@ -22,13 +26,17 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=wine-env.sh
+source "$ROOT/scripts/wine-env.sh"
 LINUX=$(cd "$1" && pwd)
-W32=$(cd "$2" && pwd)
+W32=""
+if [ "$2" != - ]; then W32=$(cd "$2" && pwd); fi
 W64=$(cd "$3" && pwd)
 TOLERANCE=1e-4
 
-for f in "$LINUX/vornix-host" "$LINUX/Vornix VSTi.so" "$W32/vornix-host.exe" "$W32/Vornix VSTi.dll" \
-         "$W64/vornix-host.exe" "$W64/Vornix VSTi.dll"; do
+needed=("$LINUX/vornix-host" "$LINUX/Vornix VSTi.so" "$W64/vornix-host.exe" "$W64/Vornix VSTi.dll")
+if [ -n "$W32" ]; then needed+=("$W32/vornix-host.exe" "$W32/Vornix VSTi.dll"); fi
+for f in "${needed[@]}"; do
   if [ ! -f "$f" ]; then
     echo "wine-compare: missing $f" >&2
     exit 2
@@ -73,30 +81,35 @@ windows_inputs() {
 render_windows() {
   local build=$1 arch=$2 out=$3
   local prefix="$WORK/prefix-$arch"
-  mkdir -p "$prefix"
   local winargs=()
   while IFS= read -r line; do winargs+=("$line"); done < <(windows_inputs)
   # The caller's WINEARCH would clash with this prefix's own architecture.
-  WINEPREFIX="$prefix" WINEARCH=$arch wineboot -i >/dev/null 2>&1 || true
-  (cd "$build" && WINEPREFIX="$prefix" WINEARCH=$arch wine ./vornix-host.exe render "Vornix VSTi.dll" \
+  vx_wine_prefix "$prefix" "$arch"
+  (cd "$build" && WINEPREFIX="$prefix" WINEARCH=$arch "$(vx_wine_loader "$arch")" ./vornix-host.exe render "Vornix VSTi.dll" \
     -o "$(winpath "$out")" "${args[@]}" "${winargs[@]+"${winargs[@]}"}")
 }
 
 echo "wine-compare: rendering with the Linux build"
 (cd "$LINUX" && ./vornix-host render "Vornix VSTi.so" -o "$WORK/linux.wav" "${args[@]}" \
   "${inputs[@]+"${inputs[@]}"}")
-echo "wine-compare: rendering with the 32-bit Windows build under Wine"
-render_windows "$W32" win32 "$WORK/win32.wav"
+targets=(win64)
+if [ -n "$W32" ]; then
+  echo "wine-compare: rendering with the 32-bit Windows build under Wine"
+  render_windows "$W32" win32 "$WORK/win32.wav"
+  targets=(win32 win64)
+fi
 echo "wine-compare: rendering with the 64-bit Windows build under Wine"
 render_windows "$W64" win64 "$WORK/win64.wav"
 
 status=0
-for target in win32 win64; do
+for target in "${targets[@]}"; do
   echo -n "wine-compare: linux vs $target: "
   if ! "$LINUX/vornix-host" compare "$WORK/linux.wav" "$WORK/$target.wav" --tolerance "$TOLERANCE"; then
     status=1
   fi
 done
-echo -n "wine-compare: win32 vs win64: "
-"$LINUX/vornix-host" compare "$WORK/win32.wav" "$WORK/win64.wav" --tolerance "$TOLERANCE" || status=1
+if [ -n "$W32" ]; then
+  echo -n "wine-compare: win32 vs win64: "
+  "$LINUX/vornix-host" compare "$WORK/win32.wav" "$WORK/win64.wav" --tolerance "$TOLERANCE" || status=1
+fi
 exit $status
