@@ -23,7 +23,15 @@ source scripts/wine-env.sh
 
 JOBS=$(nproc)
 WORK=$(mktemp -d /tmp/vornix-test.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+# Each prefix's server ends before its folder goes.
+end_work() {
+  local prefix
+  for prefix in "$WORK"/wine-*; do
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+  done
+  rm -rf "$WORK"
+}
+trap end_work EXIT
 export WINEDEBUG=-all
 unset DISPLAY
 
