@@ -3,8 +3,8 @@
 #include "samples/beat_lamp_driver.h"
 #include "samples/sample_slot.h"
 #include "samples/slot_bank.h"
-#include "ui/roles/listener.h"
-#include "ui/waveform_view.h"
+#include "controls/roles/listener.h"
+#include "samples/waveform_view.h"
 
 #include <array>
 

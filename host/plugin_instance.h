@@ -2,7 +2,7 @@
 
 #include "host/host_callback.h"
 #include "host/plugin_library.h"
-#include "platform/vst2/abi.h"
+#include "formats/vst2/abi.h"
 
 #include <cstdint>
 #include <string>

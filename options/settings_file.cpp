@@ -2,7 +2,7 @@
 
 #include "options/ini_file.h"
 #include "platform/sys/module_path.h"
-#include "plugin/parameter_names.h"
+#include "base/parameter_names.h"
 
 #include <algorithm>
 #include <cctype>

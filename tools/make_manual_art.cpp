@@ -5,7 +5,7 @@
 //   make_manual_art PANEL.png OUT_DIR
 #include "platform/gui/draw_context.h"
 #include "platform/gui/png_file.h"
-#include "ui/panel_layout.h"
+#include "editor/panel_layout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "editor_harness.h"
 
 #include "engine/engine.h"
-#include "ui/views/curve_view.h"
-#include "ui/views/sequencer_view.h"
+#include "editor/views/curve_view.h"
+#include "editor/views/sequencer_view.h"
 
 #include <gtest/gtest.h>
 

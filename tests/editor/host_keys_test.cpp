@@ -2,7 +2,7 @@
 #include "editor_harness.h"
 
 #include "engine/engine.h"
-#include "ui/host_keys.h"
+#include "editor/host_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "options/options_template.h"
 #include "options/settings_file.h"
 #include "tests/samples/wav_builder.h"
-#include "ui/dialogs/check_box.h"
-#include "ui/dialogs/list_box.h"
-#include "ui/dialogs/options_window.h"
+#include "editor/dialogs/check_box.h"
+#include "editor/dialogs/list_box.h"
+#include "editor/dialogs/options_window.h"
 
 #include <gtest/gtest.h>
 

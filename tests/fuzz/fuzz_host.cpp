@@ -24,7 +24,7 @@
 #include "options/settings_file.h"
 #include "platform/gui/headless_parent.h"
 #include "platform/sys/message_box.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <algorithm>

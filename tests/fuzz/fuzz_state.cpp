@@ -7,7 +7,7 @@
 // the blob short when its top bit is set.
 #include "engine/engine.h"
 #include "options/settings_file.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <cstdint>

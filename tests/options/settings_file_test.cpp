@@ -3,7 +3,7 @@
 #include "options/settings_file.h"
 
 #include "options/ini_file.h"
-#include "plugin/parameter_names.h"
+#include "base/parameter_names.h"
 
 #include <gtest/gtest.h>
 

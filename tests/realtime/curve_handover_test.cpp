@@ -2,7 +2,7 @@
 // the user-interface side holds its list: the audio thread does not wait,
 // and the curve ends up as the last recall left it all the same.
 #include "modules/post_filter_curve.h"
-#include "ui/roles/audio_thread.h"
+#include "controls/roles/audio_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/sys/message_box.h"
 #include "samples/sample_slot.h"
 #include "tests/samples/wav_builder.h"
-#include "ui/dialog_host.h"
+#include "controls/dialog_host.h"
 
 #include <gtest/gtest.h>
 

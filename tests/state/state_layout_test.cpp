@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/knob.h"
+#include "controls/knob.h"
 
 namespace {
 

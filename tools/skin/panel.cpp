@@ -2,8 +2,8 @@
 
 #include "engine/wiring_table.h"
 #include "tools/skin/palette.h"
-#include "ui/image_button.h"
-#include "ui/panel_layout.h"
+#include "controls/image_button.h"
+#include "editor/panel_layout.h"
 
 #include <algorithm>
 #include <cmath>
