@@ -1,7 +1,7 @@
 #include "controls/control.h"
 
-#include "controls/midi_learn_map.h"
 #include "controls/control_owner.h"
+#include "controls/midi_learn_map.h"
 #include "controls/redraw_queue.h"
 
 void CControl::place(int x, int y, int width, int height) {

@@ -1,10 +1,10 @@
 #include "editor/editor.h"
 
-#include "engine/engine.h"
+#include "editor/host_keys.h"
 #include "editor/system_options_dialog.h"
+#include "engine/engine.h"
 #include "platform/gui/headless_frame.h"
 #include "platform/sys/modal.h"
-#include "editor/host_keys.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/gui/native_frame.h"
-#include "platform/gui/view.h"
-#include "editor/dialogs/dialog_layer.h"
 #include "controls/display_resizer.h"
 #include "controls/redraw_queue.h"
+#include "editor/dialogs/dialog_layer.h"
 #include "editor/views/panel_windows.h"
 #include "editor/views/scroll_bkgrnd.h"
+#include "platform/gui/native_frame.h"
+#include "platform/gui/view.h"
 
 #include <atomic>
 #include <cstdint>

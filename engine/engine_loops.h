@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/roles/listener.h"
 #include "samples/beat_lamp_driver.h"
 #include "samples/sample_slot.h"
 #include "samples/slot_bank.h"
-#include "controls/roles/listener.h"
 #include "samples/waveform_view.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/engine_controls.h"
-#include "engine/module_id.h"
 #include "controls/control.h"
 #include "controls/panel_geometry.h"
+#include "engine/engine_controls.h"
+#include "engine/module_id.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/host_transport.h"
 #include "formats/vst2/abi.h"
+#include "host/host_transport.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/midi_file.h"
 #include "formats/vst2/abi.h"
+#include "host/midi_file.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "instrument/parameter_table.h"
 
-#include "engine/engine.h"
 #include "base/parameter_names.h"
+#include "engine/engine.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "instrument/saved_state.h"
 
-#include "engine/engine.h"
 #include "controls/instance_message.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 

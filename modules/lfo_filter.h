@@ -2,12 +2,12 @@
 
 #include "base/engine_values.h"
 #include "base/random.h"
-#include "modules/relaxed.h"
-#include "modules/stereo_sv_filter.h"
 #include "controls/roles/link_set.h"
 #include "controls/roles/listener.h"
 #include "controls/roles/snapshot_slot.h"
 #include "controls/roles/stored_item.h"
+#include "modules/relaxed.h"
+#include "modules/stereo_sv_filter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/engine_values.h"
-#include "modules/relaxed.h"
 #include "controls/roles/link_set.h"
 #include "controls/roles/listener.h"
+#include "modules/relaxed.h"
 
 #include <atomic>
 #include <cstdint>

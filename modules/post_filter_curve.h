@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/random.h"
-#include "modules/relaxed.h"
 #include "controls/roles/link_set.h"
 #include "controls/roles/listener.h"
 #include "controls/roles/snapshot_slot.h"
 #include "controls/roles/stored_item.h"
 #include "controls/roles/value_holder.h"
+#include "modules/relaxed.h"
 
 #include <array>
 #include <atomic>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "patterns/store_gate.h"
-#include "controls/roles/listener.h"
 #include "base/record_io.h"
+#include "controls/roles/listener.h"
 #include "controls/roles/snapshot_pool.h"
 #include "controls/roles/stored_item.h"
+#include "patterns/store_gate.h"
 
 #include <array>
 #include <atomic>

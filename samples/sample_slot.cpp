@@ -1,10 +1,10 @@
 #include "samples/sample_slot.h"
 
+#include "controls/instance_message.h"
 #include "platform/sys/file_dialog.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/module_path.h"
 #include "platform/sys/paths.h"
-#include "controls/instance_message.h"
 #include "samples/loop_path_map.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "controls/roles/listener.h"
+#include "controls/roles/snapshot_slot.h"
+#include "controls/roles/stored_item.h"
 #include "platform/sys/file_dialog.h"
 #include "samples/loop_preview.h"
 #include "samples/slot_context.h"
 #include "samples/wave_file.h"
-#include "controls/roles/listener.h"
-#include "controls/roles/snapshot_slot.h"
-#include "controls/roles/stored_item.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "editor/dialogs/dialog_layer.h"
 
-#include "engine/options_dialog.h"
-#include "platform/gui/window_root.h"
 #include "editor/dialogs/loop_browser.h"
 #include "editor/dialogs/message_dialog.h"
 #include "editor/dialogs/options_window.h"
+#include "engine/options_dialog.h"
+#include "platform/gui/window_root.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/gui/view.h"
 #include "controls/dialog_host.h"
 #include "editor/dialogs/dialog_window.h"
 #include "editor/dialogs/modal_layer.h"
+#include "platform/gui/view.h"
 
 #include <memory>
 #include <mutex>

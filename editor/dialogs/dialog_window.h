@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gui/view.h"
 #include "editor/dialogs/dialog_control.h"
+#include "platform/gui/view.h"
 
 #include <memory>
 #include <string>

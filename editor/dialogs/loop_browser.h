@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/sys/file_dialog.h"
 #include "controls/dialog_host.h"
 #include "editor/dialogs/dialog_window.h"
 #include "editor/dialogs/folder_contents.h"
+#include "platform/sys/file_dialog.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "editor/dialogs/options_window.h"
 
-#include "engine/options_dialog.h"
-#include "options/options_template.h"
 #include "editor/dialogs/check_box.h"
 #include "editor/dialogs/edit_field.h"
 #include "editor/dialogs/group_box.h"
@@ -10,6 +8,8 @@
 #include "editor/dialogs/radio_button.h"
 #include "editor/dialogs/slider.h"
 #include "editor/dialogs/static_text.h"
+#include "engine/options_dialog.h"
+#include "options/options_template.h"
 
 #include <algorithm>
 

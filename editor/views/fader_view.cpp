@@ -1,7 +1,7 @@
 #include "editor/views/fader_view.h"
 
-#include "platform/gui/resources.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/resources.h"
 
 void CFaderView::onPaint(vx::gui::CDrawContext& dc) {
     if (!fader.hasThumb()) return;

@@ -1,7 +1,7 @@
 #include "editor/views/image_button_view.h"
 
-#include "platform/gui/resources.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/resources.h"
 
 int CImageButtonView::skinBitmapId(int skinType, bool on) {
     static constexpr int released[CImageButton::kSkins] = {3002, 3004, 3015, 3017, 3019,

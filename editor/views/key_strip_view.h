@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/views/panel_painter.h"
 #include "platform/gui/region.h"
 #include "platform/gui/view.h"
-#include "editor/views/panel_painter.h"
 
 #include <array>
 

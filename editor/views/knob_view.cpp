@@ -1,7 +1,7 @@
 #include "editor/views/knob_view.h"
 
-#include "platform/gui/resources.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/resources.h"
 
 void CKnobView::onPaint(vx::gui::CDrawContext& dc) {
     panel.drawOver(dc, knob.x(), knob.y(), knob.width(), knob.height(), nullptr, 0, 0, 0);

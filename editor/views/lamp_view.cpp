@@ -1,7 +1,7 @@
 #include "editor/views/lamp_view.h"
 
-#include "platform/gui/resources.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/resources.h"
 
 int CLampView::bitmapId(int style, bool on) {
     if (style == CLamp::kBar) return on ? 3073 : 3074;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/gui/view.h"
 #include "controls/level_meter.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/view.h"
 
 // The output level meter's window: two bars lit from the bottom, framed
 // while erasing, converted from the feed at its own 50 ms timer.

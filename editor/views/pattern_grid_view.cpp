@@ -1,7 +1,7 @@
 #include "editor/views/pattern_grid_view.h"
 
-#include "platform/gui/resources.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/resources.h"
 
 bool CPatternGridView::createOn(vx::gui::CView& surface) {
     const auto r = vx::gui::CRect::sized(store.originX(), store.originY(), store.width(), store.height());

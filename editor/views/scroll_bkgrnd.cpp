@@ -1,7 +1,7 @@
 #include "editor/views/scroll_bkgrnd.h"
 
-#include "platform/gui/resources.h"
 #include "editor/views/panel_painter.h"
+#include "platform/gui/resources.h"
 
 namespace {
 // Small enough that the version and the date, 72 pixels apart, do not meet.

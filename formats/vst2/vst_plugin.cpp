@@ -25,7 +25,8 @@ vst2::AEffect* CVstPlugin::createInstance(vst2::HostCallback host) {
 }
 
 CVstPlugin::CVstPlugin(vst2::HostCallback host) : vst2::AudioEffectX(host, kPrograms, kParameters) {
-    vornix = std::make_unique<CInstrument>(static_cast<CInstrumentHost*>(this), double(getSampleRate()), getBlockSize());
+    vornix = std::make_unique<CInstrument>(static_cast<CInstrumentHost*>(this), double(getSampleRate()),
+                                           getBlockSize());
     vstEditor = std::make_unique<CVstEditor>(this, vornix->editor());
     setEditor(vstEditor.get());
     if (host) {
@@ -123,7 +124,8 @@ std::int32_t CVstPlugin::getChunk(void** data, bool isPreset) {
 // nothing of the instance has changed.
 std::int32_t CVstPlugin::setChunk(void* data, std::int32_t byteSize, bool isPreset) {
     if (data == nullptr || byteSize <= 0) return 0;
-    return vornix->restoreState(static_cast<const std::uint8_t*>(data), std::size_t(byteSize), isPreset) ? 1 : 0;
+    return vornix->restoreState(static_cast<const std::uint8_t*>(data), std::size_t(byteSize), isPreset) ? 1
+                                                                                                         : 0;
 }
 
 bool CVstPlugin::getOutputProperties(std::int32_t index, vst2::VstPinProperties* props) {

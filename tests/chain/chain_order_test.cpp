@@ -9,8 +9,8 @@
 #include "engine/denormal_guard.h"
 #include "engine/engine.h"
 #include "engine/transport.h"
-#include "instrument/midi_input.h"
 #include "formats/vst2/vst_plugin.h"
+#include "instrument/midi_input.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"
 

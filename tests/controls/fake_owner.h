@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/midi_learn_map.h"
 #include "controls/control_owner.h"
+#include "controls/midi_learn_map.h"
 #include "controls/redraw_queue.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Knobs: the set and drag rules, steps, morphing, records, and the inert knob.
-#include "fake_owner.h"
 #include "controls/knob.h"
+#include "fake_owner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Lamps: exact float match, chains, and the parameter report.
-#include "fake_owner.h"
 #include "controls/lamp.h"
+#include "fake_owner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The redraw queue: at most 100 controls between flushes, each once.
-#include "fake_owner.h"
 #include "controls/digit_display.h"
 #include "controls/knob.h"
+#include "fake_owner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,16 @@
 #include "editor_harness.h"
 
 #include "base/audio_handshake.h"
-#include "engine/engine.h"
-#include "platform/gui/resources.h"
-#include "samples/sample_slot.h"
-#include "tests/samples/wav_builder.h"
 #include "controls/key_strip.h"
 #include "controls/level_meter.h"
 #include "editor/views/key_strip_view.h"
 #include "editor/views/level_meter_view.h"
 #include "editor/views/waveform_window.h"
+#include "engine/engine.h"
+#include "platform/gui/resources.h"
+#include "samples/sample_slot.h"
 #include "samples/waveform_view.h"
+#include "tests/samples/wav_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 // An instance with its editor open in a headless parent on a clock the test
 // moves, as vornix-host screenshot drives it, but in-process.
-#include "engine/engine.h"
-#include "platform/gui/headless_parent.h"
-#include "formats/vst2/vst_plugin.h"
 #include "editor/editor.h"
+#include "engine/engine.h"
+#include "formats/vst2/vst_plugin.h"
+#include "platform/gui/headless_parent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The host parameters through the plug-in object: routing, switch rounding,
 // what getParameter answers, names, and the no-echo protocol.
-#include "engine/engine.h"
-#include "instrument/parameter_table.h"
-#include "formats/vst2/vst_plugin.h"
 #include "controls/knob.h"
+#include "engine/engine.h"
+#include "formats/vst2/vst_plugin.h"
+#include "instrument/parameter_table.h"
 
 #include <gtest/gtest.h>
 

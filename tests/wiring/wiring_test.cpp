@@ -1,7 +1,7 @@
 // The engine's wiring: the table, the parameters' controls and defaults, the
 // report path without echoes, and values reaching modules and displays.
-#include "engine/engine.h"
 #include "editor/panel_layout.h"
+#include "engine/engine.h"
 #include "engine/wiring_table.h"
 #include "platform/gui/font_rasteriser.h"
 

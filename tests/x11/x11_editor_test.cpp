@@ -4,11 +4,11 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
+#include "editor/dialogs/dialog_style.h"
+#include "editor/dialogs/options_window.h"
 #include "platform/gui/png_file.h"
 #include "platform/sys/clock.h"
 #include "tests/editor/editor_harness.h"
-#include "editor/dialogs/dialog_style.h"
-#include "editor/dialogs/options_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
