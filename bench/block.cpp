@@ -1,5 +1,5 @@
 // One host block through the plug-in object, as a host's audio thread calls it.
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The whole chain on the demo loop at 44.1 kHz stereo, as a host plays it.
 // Real-time factor = items per second / 44100.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "engine/denormal_guard.h"
 #include "engine/engine.h"
 #include "engine/filter_run.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "samples/sample_slot.h"
 #include "tests/support/fake_host.h"
 

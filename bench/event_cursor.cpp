@@ -1,6 +1,7 @@
 // Ordering and handing out one block's MIDI events: host order (already
 // sorted, the usual case) and reversed (the worst an honest host sends).
 #include "engine/event_cursor.h"
+#include "formats/vst2/vst_event_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 struct CountingSink : CEventSink {
     int count = 0;
-    void onEvent(const vst2::VstEvent&) override { ++count; }
+    void onEvent(const CHostEvent&) override { ++count; }
 };
 
 void runSortAndDispatch(benchmark::State& state, bool reversed) {
@@ -30,11 +31,13 @@ void runSortAndDispatch(benchmark::State& state, bool reversed) {
     vst2::VstEvent** slots = list->events;
     for (std::int32_t i = 0; i < n; ++i) slots[i] = &records[std::size_t(i)];
 
+    CVstEventList view;
     CEventCursor cursor;
     CountingSink sink;
     const std::int32_t frames = n + 1;
     for (auto _ : state) {
-        cursor.setPending(list);
+        view.reset(list);
+        cursor.setPending(&view);
         cursor.sort();
         for (std::int32_t i = 0; i < frames; ++i) cursor.dispatch(i, &sink);
         cursor.endBlock();

@@ -1,6 +1,6 @@
 // Per-sample steps of every sound module, one sample per iteration.
-#include "engine/engine_values.h"
-#include "engine/random.h"
+#include "base/engine_values.h"
+#include "base/random.h"
 #include "engine/synth_channel.h"
 #include "modules/distortion.h"
 #include "modules/env_filter.h"

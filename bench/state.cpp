@@ -1,7 +1,7 @@
 // Saving and restoring a full bank with every pattern stored (no loops, so
 // no loop is reloaded): what a host pays when it saves or opens a project.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <benchmark/benchmark.h>

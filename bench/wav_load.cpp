@@ -1,8 +1,8 @@
 // Loading a loop: a 60-second stereo file at 44.1 kHz, read, converted to
 // float frames and normalised (target: 30 ms or less for 16 bits; 24 bits
 // within 1.5 times the 16-bit figure).
-#include "engine/audio_handshake.h"
-#include "engine/engine_values.h"
+#include "base/audio_handshake.h"
+#include "base/engine_values.h"
 #include "samples/sample_slot.h"
 
 #include <benchmark/benchmark.h>

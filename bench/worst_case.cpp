@@ -4,7 +4,7 @@
 // block as a share of its real-time budget, the median block, the heap
 // allocations made on the audio thread and the frames held per load.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"
 

@@ -1,31 +1,32 @@
 #pragma once
 
-#include "engine/audio_handshake.h"
+#include "base/audio_handshake.h"
+#include "base/engine_values.h"
+#include "base/random.h"
+#include "base/record_io.h"
+#include "controls/control_owner.h"
+#include "controls/dialog_host.h"
+#include "controls/info_panel.h"
+#include "controls/meter_feed.h"
+#include "controls/midi_learn_map.h"
+#include "controls/redraw_queue.h"
+#include "controls/roles/listener.h"
 #include "engine/engine_controls.h"
 #include "engine/engine_loops.h"
 #include "engine/engine_midi.h"
 #include "engine/engine_modules.h"
-#include "engine/engine_values.h"
 #include "engine/host_link.h"
-#include "engine/meter_feed.h"
-#include "engine/midi_learn_map.h"
 #include "engine/module_id.h"
-#include "engine/random.h"
+#include "engine/options_dialog.h"
 #include "modules/sequencer.h"
-#include "options/options_dialog.h"
 #include "patterns/pattern_store.h"
-#include "ui/control_owner.h"
-#include "ui/dialog_host.h"
-#include "ui/info_panel.h"
-#include "ui/redraw_queue.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/record_io.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 struct CBlockContext;
+class CLoopPathMap;
 class CSampleSlot;
 
 // Values the full chain reads once per block.
@@ -144,6 +145,8 @@ public:
     std::int32_t displayHeight = 546;
     // [ui] Set by the editor while it draws this instance's dialogs itself.
     CDialogHost* dialogHost = nullptr;
+    // [ui] Set by a format that keeps loop paths in the state its own way.
+    const CLoopPathMap* loopPathMap = nullptr;
     // The options key opens it; it lives as long as the engine.
     COptionsDialog optionsDialog{*this};
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/digit_display.h"
-#include "ui/fader.h"
-#include "ui/fader_link.h"
-#include "ui/image_button.h"
-#include "ui/knob.h"
-#include "ui/lamp.h"
+#include "controls/digit_display.h"
+#include "controls/fader.h"
+#include "controls/fader_link.h"
+#include "controls/image_button.h"
+#include "controls/knob.h"
+#include "controls/lamp.h"
 
 #include <array>
 

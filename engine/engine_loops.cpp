@@ -17,6 +17,7 @@ void CEngineLoops::wire(CEngine& engine) {
     context.recentLoopFolders = [] { return CSettingsFile::loopFolders(); };
     context.loopFolderUsed = [](const std::string& folder) { CSettingsFile::rememberLoopFolder(folder); };
     context.dialogHost = &engine.dialogHost;
+    context.pathMap = &engine.loopPathMap;
 
     syncOffsetReport.engine = &engine;
     syncOffsetReport.index = kSyncOffsetParameter;

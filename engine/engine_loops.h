@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/roles/listener.h"
 #include "samples/beat_lamp_driver.h"
 #include "samples/sample_slot.h"
 #include "samples/slot_bank.h"
-#include "ui/roles/listener.h"
-#include "ui/waveform_view.h"
+#include "samples/waveform_view.h"
 
 #include <array>
 

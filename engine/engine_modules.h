@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/engine_values.h"
-#include "engine/random.h"
+#include "base/engine_values.h"
+#include "base/random.h"
 #include "engine/synth_channel.h"
 #include "modules/distortion.h"
 #include "modules/env_filter.h"

@@ -6,17 +6,8 @@ void CEventCursor::sort() {
     next = 0;
     count = 0;
     if (!pending) return;
-    const std::int32_t listed = pending->numEvents;
-    if (listed <= 0 || listed > kMaxEvents) {
-        pending = nullptr;
-        return;
-    }
-    // The real list is as long as numEvents says, whatever its declared size;
-    // it ends at its first null pointer, as hosts and plug-ins agree.
-    vst2::VstEvent* const* list = pending->events;
-    std::int32_t n = 0;
-    while (n < listed && list[n] != nullptr) ++n;
-    if (n == 0) {
+    std::int32_t n = pending->size();
+    if (n <= 0) {
         pending = nullptr;
         return;
     }
@@ -26,10 +17,10 @@ void CEventCursor::sort() {
     }
     for (std::int32_t i = 0; i < n; ++i) {
         order[std::size_t(i)] = i;
-        frames[std::size_t(i)] = list[i]->deltaFrames;
+        frames[std::size_t(i)] = pending->frame(i);
     }
     // Stable merge passes: each event lands after every earlier one whose
-    // deltaFrames is not larger, which is the insertion order by deltaFrames
+    // frame is not larger, which is the insertion order by frame
     // without its quadratic cost on long lists.
     std::int32_t* from = order.data();
     std::int32_t* to = scratch.data();
@@ -54,8 +45,7 @@ void CEventCursor::dispatch(std::int32_t sampleIndex, CEventSink* sink) {
     const std::int32_t index = order[std::size_t(next)];
     if (frames[std::size_t(index)] < sampleIndex) {
         ++next;
-        vst2::VstEvent* const* list = pending->events;
-        if (sink) sink->onEvent(*list[index]);
+        if (sink) sink->onEvent(pending->event(index));
         if (next >= count) pending = nullptr;
     }
 }

@@ -6,22 +6,21 @@
 #include <cstdint>
 
 // The sample at which the event cursor hands out its next event: one per
-// sample, each at the first sample past its deltaFrames. The block's frame
+// sample, each at the first sample past its frame. The block's frame
 // values are sorted here as the cursor sorted its order (by value, which is
 // all that matters for the timing).
 class CEventTiming {
 public:
     // [audio] After the cursor's sort, before the block's first dispatch.
     explicit CEventTiming(const CEventCursor& events) : cursor(events) {
-        const vst2::VstEvents* list = events.pendingEvents();
         count = events.eventCount();
-        if (!list || count <= 0) {
+        if (!events.pendingEvents() || count <= 0) {
             count = 0;
             return;
         }
         if (count > kSorted) return;
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::int32_t f = list->events[i]->deltaFrames;
+            const std::int32_t f = events.frameOf(i);
             std::int32_t k = i;
             for (; k > 0 && sorted[std::size_t(k - 1)] > f; --k)
                 sorted[std::size_t(k)] = sorted[std::size_t(k - 1)];

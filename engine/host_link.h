@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/vst2/abi.h"
+#include "engine/host_transport.h"
 
 #include <cstdint>
 
-// What the engine needs from the plug-in object that hosts it.
+// What the engine needs from the instance that hosts it.
 class CHostLink {
 public:
     virtual ~CHostLink() = default;
@@ -14,10 +14,9 @@ public:
     virtual void setAcceptParameters(bool on) = 0;
     // [any] Tells the host that parameter index changed to value.
     virtual void setParameterAutomated(std::int32_t index, float value) = 0;
-    // [audio] The host's time information, or nullptr when it gives none.
-    virtual const vst2::VstTimeInfo* timeInfo(std::int32_t filter) = 0;
+    // [audio] The host's transport for the block being processed, or nullptr
+    // when it gives none.
+    virtual const CHostTransport* transport() = 0;
     // [audio]
     virtual std::int32_t outputLatency() = 0;
-    // [ui]
-    virtual bool sizeWindow(std::int32_t width, std::int32_t height) = 0;
 };

@@ -4,7 +4,7 @@
 // build (VX_RTSAN): an allocation, lock, wait or system call made there is
 // reported and stops the process. In every build an audio entry marks its
 // thread as the audio thread (CAudioThread).
-#include "ui/roles/audio_thread.h"
+#include "controls/roles/audio_thread.h"
 
 #if defined(VX_RTSAN)
 extern "C" void __rtsan_realtime_enter();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/engine_values.h"
+#include "base/engine_values.h"
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
 #include "modules/pre_filters.h"
 #include "modules/relaxed.h"
 #include "modules/waveshaper.h"
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
 
 #include <atomic>
 #include <cstdint>

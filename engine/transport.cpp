@@ -8,7 +8,6 @@
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr std::uint32_t kRepositionInterval = 10000;
-constexpr std::int32_t kTimeFilter = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstClockValid;
 // Keeps the slightly negative positions hosts report around the start
 // positive, so that the fractional part wraps the right way.
 constexpr double kPositiveShift = 1000.0;
@@ -48,11 +47,11 @@ bool gateOpen(const CEngine& engine, bool preview) {
     }
 }
 
-bool followHost(CEngine& engine, CBlockContext& c, const vst2::VstTimeInfo& time, CSampleSlot* current,
+bool followHost(CEngine& engine, CBlockContext& c, const CHostTransport& time, CSampleSlot* current,
                 bool preview) {
     CSlotBank& bank = engine.loops.bank;
-    const bool ppqValid = (time.flags & vst2::kVstPpqPosValid) != 0;
-    const bool tempoValid = (time.flags & vst2::kVstTempoValid) != 0;
+    const bool ppqValid = time.ppqValid;
+    const bool tempoValid = time.tempoValid;
 
     // A tempo the loops cannot take exactly (outside 50..300, or not a
     // float) differs again next block and so re-places the loops every block.
@@ -134,7 +133,7 @@ CTransportBlock CTransport::beginBlock(CEngine& engine, CBlockContext& c, std::i
         if (engine.plugin) engine.values.outputLatency.store(engine.plugin->outputLatency(), kRelaxed);
     }
 
-    const vst2::VstTimeInfo* time = engine.plugin ? engine.plugin->timeInfo(kTimeFilter) : nullptr;
+    const CHostTransport* time = engine.plugin ? engine.plugin->transport() : nullptr;
     if (engine.syncToHost.load(kRelaxed)) {
         // Without time information there is nothing to follow: not playing.
         block.playing = time ? followHost(engine, c, *time, current, block.previewActive) : false;

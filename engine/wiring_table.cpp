@@ -21,7 +21,7 @@ template <auto Member, std::size_t I> CListener& input1At(CEngineControls& c) {
     return (c.*Member)[I];
 }
 
-// Host parameters (plugin/parameter_table.cpp names them).
+// Host parameters (instrument/parameter_table.cpp names them).
 enum Parameter : std::int32_t {
     kNone = -1,
     kReverse = 0,
@@ -230,7 +230,7 @@ CWiringRow wideUnder(Field f, int knobX, int row, int cells, int decimals, float
     return display(f, knobX + 15 - width / 2, displayY(row), cells, decimals, minimum, maximum);
 }
 
-// Sections of the lower left (ui/panel_layout.cpp frames them).
+// Sections of the lower left (editor/panel_layout.cpp frames them).
 constexpr int kPreX = 2, kShaperX = 108, kSynthX = 198, kRoutingX = 282;
 constexpr int kEnvSelectorX = 255, kLfoSelectorX = 188;
 constexpr int kDistX = 2, kFlangerX = 66, kDelayX = 176;

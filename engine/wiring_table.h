@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/control.h"
+#include "controls/panel_geometry.h"
 #include "engine/engine_controls.h"
 #include "engine/module_id.h"
-#include "ui/control.h"
-#include "ui/panel_layout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,6 @@ struct CReportRow {
 
 // Every panel control. The master section, the slot buttons and the fixed
 // displays keep the positions their modules name; the rest follow the
-// panel's sections (ui/panel_layout.cpp).
+// panel's sections (editor/panel_layout.cpp).
 const CWiringRow* wiringRows(std::size_t& count);
 const CReportRow* reportRows(std::size_t& count);

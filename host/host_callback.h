@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/vst2/abi.h"
 #include "host/host_transport.h"
-#include "platform/vst2/abi.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/vst2/abi.h"
 #include "host/midi_file.h"
-#include "platform/vst2/abi.h"
 
 #include <cstdint>
 #include <vector>

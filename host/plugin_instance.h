@@ -1,8 +1,8 @@
 #pragma once
 
+#include "formats/vst2/abi.h"
 #include "host/host_callback.h"
 #include "host/plugin_library.h"
-#include "platform/vst2/abi.h"
 
 #include <cstdint>
 #include <string>

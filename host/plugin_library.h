@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vst2/abi.h"
+#include "formats/vst2/abi.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
 #include "modules/relaxed.h"
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
 
 // A memoryless soft saturator: gain for quiet parts while full scale stays
 // at full scale.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/engine_values.h"
+#include "base/engine_values.h"
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
+#include "controls/roles/snapshot_slot.h"
+#include "controls/roles/stored_item.h"
 #include "modules/relaxed.h"
 #include "modules/sv_filter.h"
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/snapshot_slot.h"
-#include "ui/roles/stored_item.h"
 
 #include <array>
 #include <cstdint>

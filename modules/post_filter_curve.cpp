@@ -1,6 +1,6 @@
 #include "modules/post_filter_curve.h"
 
-#include "ui/roles/audio_thread.h"
+#include "controls/roles/audio_thread.h"
 
 #include <algorithm>
 #include <cmath>

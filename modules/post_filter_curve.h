@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/random.h"
+#include "base/random.h"
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
+#include "controls/roles/snapshot_slot.h"
+#include "controls/roles/stored_item.h"
+#include "controls/roles/value_holder.h"
 #include "modules/relaxed.h"
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/snapshot_slot.h"
-#include "ui/roles/stored_item.h"
-#include "ui/roles/value_holder.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/roles/relaxed.h"
+#include "base/relaxed.h"
 
 // Guards against values from outside the 0..1 range of a control (NaN too)
 // where the value goes on to index a table or a line.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/roles/listener.h"
+#include "controls/roles/listener.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "options/settings_file.h"
 
+#include "base/parameter_names.h"
 #include "options/ini_file.h"
 #include "platform/sys/module_path.h"
-#include "plugin/parameter_names.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/record_io.h"
+#include "controls/roles/listener.h"
+#include "controls/roles/snapshot_pool.h"
+#include "controls/roles/stored_item.h"
 #include "patterns/store_gate.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/record_io.h"
-#include "ui/roles/snapshot_pool.h"
-#include "ui/roles/stored_item.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/random.h"
+#include "base/random.h"
 
 #include <array>
 #include <cstdint>

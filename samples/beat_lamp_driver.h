@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,11 @@
 #include "samples/sample_slot.h"
 
+#include "controls/instance_message.h"
 #include "platform/sys/file_dialog.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/module_path.h"
 #include "platform/sys/paths.h"
-#include "ui/instance_message.h"
+#include "samples/loop_path_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -720,6 +721,10 @@ std::string CSampleSlot::recordPath(std::uint8_t& kind) const {
     return {};
 }
 
+const CLoopPathMap* CSampleSlot::pathMap() const {
+    return context.pathMap ? *context.pathMap : nullptr;
+}
+
 void CSampleSlot::writeRecord(CRecordWriter& out) {
     out.f32(playbackTempo());
     out.i32(repeats());
@@ -727,7 +732,14 @@ void CSampleSlot::writeRecord(CRecordWriter& out) {
     out.i32(windowLow);
     out.i32(windowHigh);
     std::uint8_t kind = 1;
-    const std::string stored = recordPath(kind);
+    std::string stored;
+    if (const CLoopPathMap* map = pathMap()) {
+        // The format's text is kept whole or not at all, as a full path is.
+        if (!filePath.empty()) stored = map->saving(filePath);
+        if (stored.size() >= kPathBytes) stored.clear();
+    } else {
+        stored = recordPath(kind);
+    }
     out.u8(kind);
     putField(out, stored, kPathBytes);
     putField(out, fileName, kPathBytes);
@@ -753,7 +765,10 @@ void CSampleSlot::readRecord(CRecordReader& in) {
     windowHigh = high;
 
     std::string full = takeField(stored, sizeof stored);
-    if (kind == 0 && !full.empty()) {
+    const CLoopPathMap* map = pathMap();
+    if (map && kind == 1 && !full.empty()) {
+        full = map->restoring(full);
+    } else if (kind == 0 && !full.empty()) {
         const std::string from = pluginFile.empty() ? vx::sys::modulePath() : pluginFile;
         full = vx::sys::combinePath(vx::sys::removeFileSpec(from), full);
     }

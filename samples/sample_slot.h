@@ -1,12 +1,12 @@
 #pragma once
 
+#include "controls/roles/listener.h"
+#include "controls/roles/snapshot_slot.h"
+#include "controls/roles/stored_item.h"
 #include "platform/sys/file_dialog.h"
 #include "samples/loop_preview.h"
 #include "samples/slot_context.h"
 #include "samples/wave_file.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/snapshot_slot.h"
-#include "ui/roles/stored_item.h"
 
 #include <atomic>
 #include <cstdint>
@@ -178,6 +178,7 @@ private:
     bool syncingToHost() const;
     double fractionAt(double position, std::int32_t counter) const;
     std::string recordPath(std::uint8_t& kind) const;
+    const CLoopPathMap* pathMap() const;
     std::string pluginFolder() const;
     std::optional<std::string> findMovedLoop(const std::string& missing, const std::string& name) const;
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/roles/listener.h"
+#include "controls/roles/snapshot_slot.h"
+#include "controls/roles/stored_item.h"
 #include "samples/loop_preview.h"
 #include "samples/sample_slot.h"
 #include "samples/slot_context.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/snapshot_slot.h"
-#include "ui/roles/stored_item.h"
 
 #include <array>
 #include <atomic>

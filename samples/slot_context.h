@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/audio_handshake.h"
-#include "engine/engine_values.h"
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
+#include "base/audio_handshake.h"
+#include "base/engine_values.h"
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
 
 #include <atomic>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDialogHost;
+class CLoopPathMap;
 
 // The engine's values a loop slot reads: sample rate, state-operation flag,
 // output latency, the loader's handshake and the sync mode. Any pointer may
@@ -30,6 +31,8 @@ struct CSlotContext {
     // The engine's dialog host, set while an editor draws the dialogs itself:
     // the load dialog then answers later and message boxes appear there.
     CDialogHost* const* dialogHost = nullptr;
+    // The format's own way of keeping loop paths in the state, if it has one.
+    const CLoopPathMap* const* pathMap = nullptr;
 };
 
 // Where a slot reports: its waveform display, the master-section displays,

@@ -3,9 +3,9 @@
 // close-ups of the sequencer and the post-filter curve.
 //
 //   make_manual_art PANEL.png OUT_DIR
+#include "editor/panel_layout.h"
 #include "platform/gui/draw_context.h"
 #include "platform/gui/png_file.h"
-#include "ui/panel_layout.h"
 
 #include <algorithm>
 #include <cstdio>

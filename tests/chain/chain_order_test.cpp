@@ -9,8 +9,8 @@
 #include "engine/denormal_guard.h"
 #include "engine/engine.h"
 #include "engine/transport.h"
-#include "plugin/midi_input.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
+#include "instrument/midi_input.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"
 
@@ -152,7 +152,7 @@ public:
         l.resize(at + std::size_t(frames), 0.0f);
         r.resize(at + std::size_t(frames), 0.0f);
         float* outs[2] = {l.data() + at, r.data() + at};
-        if (events && events->size() > 0) context.events.setPending(events->events());
+        if (events && events->size() > 0) context.events.setPending(events->view());
         if (reference)
             referenceBlock(engine(), context, &sink, outs, frames);
         else

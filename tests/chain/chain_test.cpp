@@ -4,7 +4,7 @@
 #include "engine/block_context.h"
 #include "engine/engine.h"
 #include "engine/synth_channel.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>

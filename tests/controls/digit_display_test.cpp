@@ -1,6 +1,6 @@
 // The seven-segment display's glyph conversion and the digit conversion under it.
-#include "ui/decimal_digits.h"
-#include "ui/digit_display.h"
+#include "controls/decimal_digits.h"
+#include "controls/digit_display.h"
 
 #include <gtest/gtest.h>
 

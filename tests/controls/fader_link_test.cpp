@@ -1,6 +1,6 @@
 // The master-volume link: the faders move together without oscillating.
-#include "ui/fader.h"
-#include "ui/fader_link.h"
+#include "controls/fader.h"
+#include "controls/fader_link.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Faders: grabbing the thumb, the drag arithmetic, no clamping, morphing.
+#include "controls/fader.h"
 #include "fake_owner.h"
-#include "ui/fader.h"
 
 #include <gtest/gtest.h>
 

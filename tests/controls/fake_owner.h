@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/midi_learn_map.h"
-#include "ui/control_owner.h"
-#include "ui/redraw_queue.h"
+#include "controls/control_owner.h"
+#include "controls/midi_learn_map.h"
+#include "controls/redraw_queue.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,7 @@
 // Image buttons: switches, radio rings, momentary and auto-repeat presses,
 // hiding, defaults, records and the learn gesture.
+#include "controls/image_button.h"
 #include "fake_owner.h"
-#include "ui/image_button.h"
 
 #include <gtest/gtest.h>
 

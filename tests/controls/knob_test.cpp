@@ -1,6 +1,6 @@
 // Knobs: the set and drag rules, steps, morphing, records, and the inert knob.
+#include "controls/knob.h"
 #include "fake_owner.h"
-#include "ui/knob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Lamps: exact float match, chains, and the parameter report.
+#include "controls/lamp.h"
 #include "fake_owner.h"
-#include "ui/lamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // MIDI learn: arming, the armed and unarmed walks, unlinking, appending.
+#include "controls/knob.h"
 #include "fake_owner.h"
-#include "ui/knob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The redraw queue: at most 100 controls between flushes, each once.
+#include "controls/digit_display.h"
+#include "controls/knob.h"
 #include "fake_owner.h"
-#include "ui/digit_display.h"
-#include "ui/knob.h"
 
 #include <gtest/gtest.h>
 

@@ -3,17 +3,17 @@
 // loader, the key strip's regions and marks.
 #include "editor_harness.h"
 
-#include "engine/audio_handshake.h"
+#include "base/audio_handshake.h"
+#include "controls/key_strip.h"
+#include "controls/level_meter.h"
+#include "editor/views/key_strip_view.h"
+#include "editor/views/level_meter_view.h"
+#include "editor/views/waveform_window.h"
 #include "engine/engine.h"
 #include "platform/gui/resources.h"
 #include "samples/sample_slot.h"
+#include "samples/waveform_view.h"
 #include "tests/samples/wav_builder.h"
-#include "ui/key_strip.h"
-#include "ui/level_meter.h"
-#include "ui/views/key_strip_view.h"
-#include "ui/views/level_meter_view.h"
-#include "ui/views/waveform_window.h"
-#include "ui/waveform_view.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // mouse and key events, read back from their models.
 #include "editor_harness.h"
 
+#include "editor/views/curve_view.h"
+#include "editor/views/sequencer_view.h"
 #include "engine/engine.h"
-#include "ui/views/curve_view.h"
-#include "ui/views/sequencer_view.h"
 
 #include <gtest/gtest.h>
 

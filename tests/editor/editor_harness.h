@@ -2,10 +2,10 @@
 
 // An instance with its editor open in a headless parent on a clock the test
 // moves, as vornix-host screenshot drives it, but in-process.
+#include "editor/editor.h"
 #include "engine/engine.h"
+#include "formats/vst2/vst_plugin.h"
 #include "platform/gui/headless_parent.h"
-#include "plugin/vst_plugin.h"
-#include "ui/vst_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ public:
     }
 
     CEngine& engine() { return plugin->getEngine(); }
-    CVstEditor& editor() { return *static_cast<CVstEditor*>(plugin->getEditor()); }
+    CEditor& editor() { return plugin->instrument().editor(); }
     vst2::iptr dispatch(std::int32_t opcode, std::int32_t index = 0, vst2::iptr value = 0,
                         void* ptr = nullptr) {
         return plugin->dispatcher(opcode, index, value, ptr, 0.0f);

@@ -1,8 +1,8 @@
 // Keys the host passes through the dispatcher reach the focused view.
 #include "editor_harness.h"
 
+#include "editor/host_keys.h"
 #include "engine/engine.h"
-#include "ui/host_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // back to the current slot on Cancel, a message box for a bad file.
 #include "editor_harness.h"
 
+#include "editor/dialogs/dialog_style.h"
+#include "editor/dialogs/loop_browser.h"
+#include "editor/dialogs/message_dialog.h"
+#include "editor/dialogs/static_text.h"
 #include "engine/engine.h"
 #include "options/settings_file.h"
 #include "platform/gui/png_file.h"
 #include "platform/sys/message_box.h"
 #include "tests/samples/wav_builder.h"
-#include "ui/dialogs/dialog_style.h"
-#include "ui/dialogs/loop_browser.h"
-#include "ui/dialogs/message_dialog.h"
-#include "ui/dialogs/static_text.h"
 
 #include <gtest/gtest.h>
 

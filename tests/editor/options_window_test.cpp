@@ -3,13 +3,13 @@
 // "Set as default", the size fields resizing the editor as the user types.
 #include "editor_harness.h"
 
+#include "editor/dialogs/check_box.h"
+#include "editor/dialogs/list_box.h"
+#include "editor/dialogs/options_window.h"
 #include "engine/engine.h"
 #include "options/options_template.h"
 #include "options/settings_file.h"
 #include "tests/samples/wav_builder.h"
-#include "ui/dialogs/check_box.h"
-#include "ui/dialogs/list_box.h"
-#include "ui/dialogs/options_window.h"
 
 #include <gtest/gtest.h>
 

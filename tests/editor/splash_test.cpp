@@ -9,7 +9,7 @@ namespace {
 using vxtest::CEditorHarness;
 
 TEST(Splash, OnlyTheFirstOpeningInAProcessShowsItThenAsksForTheStoredSize) {
-    ASSERT_FALSE(CVstEditor::processPastSplash());
+    ASSERT_FALSE(CEditor::processPastSplash());
     vxtest::sizeRequests.clear();
     CEditorHarness first;
     first.engine().displayWidth = 700;
@@ -33,7 +33,7 @@ TEST(Splash, OnlyTheFirstOpeningInAProcessShowsItThenAsksForTheStoredSize) {
     // Smaller than the panel: the surface scrolls it.
     EXPECT_TRUE(first.editor().surfaceView()->horizontalBar());
     EXPECT_TRUE(first.editor().surfaceView()->verticalBar());
-    EXPECT_TRUE(CVstEditor::processPastSplash());
+    EXPECT_TRUE(CEditor::processPastSplash());
 
     // Another instance, and the first one reopened, show their controls at once.
     CEditorHarness second;

@@ -21,10 +21,10 @@
 // instance, which rules that history out. VX_FUZZ_HOST_CHECK=1 checks after
 // every input that the reset brings back exactly the start state.
 #include "engine/engine.h"
+#include "formats/vst2/vst_plugin.h"
 #include "options/settings_file.h"
 #include "platform/gui/headless_parent.h"
 #include "platform/sys/message_box.h"
-#include "plugin/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <algorithm>

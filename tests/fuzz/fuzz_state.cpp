@@ -6,8 +6,8 @@
 // 5-byte edits (offset 32-bit, byte), the last edit's offset also cutting
 // the blob short when its top bit is set.
 #include "engine/engine.h"
+#include "formats/vst2/vst_plugin.h"
 #include "options/settings_file.h"
-#include "plugin/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // random_curve.fxp: the post-filter curve randomized from a fixed seed.
 // Both are made from the instrument's own state, so they follow its format.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 
 #include <cstdint>
 #include <cstdio>

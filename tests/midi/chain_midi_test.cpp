@@ -3,7 +3,7 @@
 #include "engine/block_chain.h"
 #include "engine/block_context.h"
 #include "engine/engine.h"
-#include "plugin/midi_input.h"
+#include "instrument/midi_input.h"
 #include "tests/midi/click_loop.h"
 #include "tests/midi/midi_events.h"
 
@@ -19,12 +19,13 @@ using vxtest::EventList;
 
 // A host whose transport plays at 120 beats per minute from bar 1.
 struct PlayingHost : CHostLink {
-    vst2::VstTimeInfo time{};
+    CHostTransport time{};
     bool accept = true;
     PlayingHost() {
-        time.sampleRate = 44100.0;
         time.tempo = 120.0;
-        time.flags = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstTransportPlaying;
+        time.ppqValid = true;
+        time.tempoValid = true;
+        time.playing = true;
     }
     void advance(std::int32_t frames) {
         time.samplePos += frames;
@@ -33,9 +34,8 @@ struct PlayingHost : CHostLink {
     bool acceptParameters() const override { return accept; }
     void setAcceptParameters(bool on) override { accept = on; }
     void setParameterAutomated(std::int32_t, float) override {}
-    const vst2::VstTimeInfo* timeInfo(std::int32_t) override { return &time; }
+    const CHostTransport* transport() override { return &time; }
     std::int32_t outputLatency() override { return 0; }
-    bool sizeWindow(std::int32_t, std::int32_t) override { return false; }
 };
 
 // Remembers, for every event, the sample it came at and how many output
@@ -51,10 +51,8 @@ struct TimingSink : CEventSink {
     };
     std::vector<Hit> hits;
     int meterStart = 0;
-    void onEvent(const vst2::VstEvent& e) override {
-        vst2::VstMidiEvent m;
-        std::memcpy(&m, &e, sizeof m);
-        hits.push_back({context->sampleIndex, engine->meter.count.load() - meterStart, m.midiData[1]});
+    void onEvent(const CHostEvent& e) override {
+        hits.push_back({context->sampleIndex, engine->meter.count.load() - meterStart, e.data[1]});
         if (next) next->onEvent(e);
     }
 };
@@ -75,7 +73,7 @@ protected:
         block(nullptr, nullptr);
     }
     void block(EventList* list, CEventSink* sink, std::int32_t frames = kFrames) {
-        if (list) context.events.setPending(list->events());
+        if (list) context.events.setPending(list->view());
         float* outs[2] = {left.data(), right.data()};
         CBlockChain::run(engine, context, sink, outs, frames, true);
         host.advance(frames);

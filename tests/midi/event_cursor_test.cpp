@@ -22,17 +22,16 @@ struct Delivery {
 struct RecordingSink : CEventSink {
     std::int32_t sample = 0;
     std::vector<Delivery> got;
-    void onEvent(const vst2::VstEvent& e) override {
-        vst2::VstMidiEvent m;
-        std::memcpy(&m, &e, sizeof m);
-        got.push_back({sample, m.midiData[1]});
-    }
+    void onEvent(const CHostEvent& e) override { got.push_back({sample, e.data[1]}); }
 };
 
-// Runs one block of the full chain's kind: dispatch at every sample.
+// Runs one block of the full chain's kind, on the host's list as the VST 2
+// wrapper reads it: dispatch at every sample.
 std::vector<Delivery> runBlock(CEventCursor& cursor, vst2::VstEvents* list, std::int32_t frames) {
     RecordingSink sink;
-    cursor.setPending(list);
+    CVstEventList view;
+    view.reset(list);
+    cursor.setPending(list ? &view : nullptr);
     cursor.sort();
     for (std::int32_t i = 0; i < frames; ++i) {
         sink.sample = i;
@@ -121,7 +120,7 @@ TEST(EventCursor, ALongListInReverseOrderIsSortedAndWhatPassesTheRoomIsDroppedAn
     for (const std::int32_t n : lengths) {
         EventList list;
         for (std::int32_t i = 0; i < n; ++i) list.note((n - 1 - i) / 2, i % 128, 1);
-        cursor.setPending(list.events());
+        cursor.setPending(list.view());
         cursor.sort();
         const std::int32_t kept = std::min(n, room);
         ASSERT_EQ(cursor.eventCount(), kept) << n;

@@ -1,10 +1,10 @@
 // MIDI learn through the plug-in: a controller moves the control linked to
 // it, and moves to another control when that one learns it.
+#include "controls/knob.h"
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"
-#include "ui/knob.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 // Host-style event lists for tests: MIDI records and the variable-length
 // VstEvents header with as many pointers as the list holds.
 
-#include "platform/vst2/abi.h"
+#include "formats/vst2/abi.h"
+#include "formats/vst2/vst_event_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
         for (std::size_t i = 0; i < n; ++i) slots[i] = reinterpret_cast<vst2::VstEvent*>(records[i].get());
         return list;
     }
+    // The list as the instrument reads it: through the VST 2 wrapper's view.
+    const CEventList* view() {
+        viewer.reset(events());
+        return &viewer;
+    }
     vst2::VstMidiEvent& operator[](std::size_t i) { return *records[i]; }
     const vst2::VstEvent* record(std::size_t i) const {
         return reinterpret_cast<const vst2::VstEvent*>(records[i].get());
@@ -58,6 +64,17 @@ public:
 private:
     std::vector<std::unique_ptr<vst2::VstMidiEvent>> records;
     std::vector<std::uint64_t> storage;
+    CVstEventList viewer;
 };
+
+// One record as the instrument reads it from a host's list.
+inline CHostEvent hostEvent(const vst2::VstMidiEvent& record) {
+    EventList list;
+    list.add(record);
+    return list.view()->event(0);
+}
+inline CHostEvent hostEvent(int status, int d1, int d2) {
+    return hostEvent(midiEvent(0, status, d1, d2));
+}
 
 } // namespace vxtest

@@ -1,7 +1,7 @@
 // What each MIDI message does: slots, sequence notes, pedal, controllers,
 // program changes, and the messages that do nothing.
 #include "engine/midi_targets.h"
-#include "plugin/midi_input.h"
+#include "instrument/midi_input.h"
 #include "tests/midi/midi_events.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +60,7 @@ TEST(MidiInput, EachMessageDoesWhatItsStatusSays) {
         FakeTargets targets;
         CMidiInput input;
         input.bind(&targets);
-        const vst2::VstMidiEvent e = vxtest::midiEvent(0, c.status, c.d1, c.d2);
-        input.onEvent(reinterpret_cast<const vst2::VstEvent&>(e));
+        input.onEvent(vxtest::hostEvent(c.status, c.d1, c.d2));
         const std::vector<std::string> expected =
             *c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
         EXPECT_EQ(targets.calls, expected) << c.what;
@@ -74,20 +73,19 @@ TEST(MidiInput, EventsThatAreNotWholeMidiRecordsAreSkipped) {
     input.bind(&targets);
     vst2::VstMidiEvent sysex = vxtest::midiEvent(0, 0x90, 60, 100);
     sysex.type = vst2::kVstSysExType;
-    input.onEvent(reinterpret_cast<const vst2::VstEvent&>(sysex));
+    input.onEvent(vxtest::hostEvent(sysex));
     vst2::VstMidiEvent shortRecord = vxtest::midiEvent(0, 0x90, 60, 100);
     shortRecord.byteSize = 24;
-    input.onEvent(reinterpret_cast<const vst2::VstEvent&>(shortRecord));
+    input.onEvent(vxtest::hostEvent(shortRecord));
     vst2::VstMidiEvent negative = vxtest::midiEvent(0, 0x90, 60, 100);
     negative.byteSize = -1;
-    input.onEvent(reinterpret_cast<const vst2::VstEvent&>(negative));
+    input.onEvent(vxtest::hostEvent(negative));
     EXPECT_TRUE(targets.calls.empty());
 }
 
 TEST(MidiInput, WithoutTargetsNothingHappens) {
     CMidiInput input;
-    const vst2::VstMidiEvent e = vxtest::midiEvent(0, 0x90, 60, 100);
-    input.onEvent(reinterpret_cast<const vst2::VstEvent&>(e));
+    input.onEvent(vxtest::hostEvent(0x90, 60, 100));
     SUCCEED();
 }
 

@@ -2,7 +2,7 @@
 // the audio block that applies the events.
 #include "engine/block_context.h"
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"
 

@@ -1,7 +1,7 @@
 // The run forms of the modules (a run of samples, both channels side by
 // side) against their per-sample steps: the same state and output bit for
 // bit, also where ring, line and window positions wrap inside a run.
-#include "engine/engine_values.h"
+#include "base/engine_values.h"
 #include "engine/synth_channel.h"
 #include "modules/env_filter.h"
 #include "modules/flanger.h"

@@ -1,6 +1,6 @@
 // The synth channel: ring lengths, glide, decay and mix, and the bounded
 // ring A.
-#include "engine/engine_values.h"
+#include "base/engine_values.h"
 #include "engine/synth_channel.h"
 #include "modules/waveshaper.h"
 

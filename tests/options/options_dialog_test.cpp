@@ -1,12 +1,11 @@
 // The options dialog's model: what it shows at its start, what OK, Cancel
 // and "Set as default" do, the size fields and the options key.
-#include "options/options_dialog.h"
+#include "engine/options_dialog.h"
 
 #include "engine/engine.h"
 #include "options/ini_file.h"
 #include "options/options_template.h"
 #include "options/settings_file.h"
-#include "platform/sys/options_dialog.h"
 #include "platform/sys/shell_open.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +23,8 @@ public:
     bool acceptParameters() const override { return accept; }
     void setAcceptParameters(bool on) override { accept = on; }
     void setParameterAutomated(std::int32_t, float) override {}
-    const vst2::VstTimeInfo* timeInfo(std::int32_t) override { return nullptr; }
+    const CHostTransport* transport() override { return nullptr; }
     std::int32_t outputLatency() override { return 0; }
-    bool sizeWindow(std::int32_t, std::int32_t) override { return true; }
     bool accept = true;
 };
 
@@ -356,13 +354,11 @@ TEST_F(OptionsFixture, TheEditorClosingEndsASystemDialogStillOpen) {
     engine->dialogHost = nullptr;
 }
 
-#ifndef _WIN32
-TEST_F(OptionsFixture, WithoutADialogHostNothingOpensHere) {
-    EXPECT_FALSE(vx::sys::runOptionsDialog(dialog()));
+TEST_F(OptionsFixture, WithoutADialogHostOrSystemDialogNothingOpens) {
+    ASSERT_EQ(dialog().systemDialog, nullptr);
     notify(&dialog(), COptionsDialog::kOpen, 1.0f);
     EXPECT_FALSE(dialog().isOpen());
 }
-#endif
 
 TEST_F(OptionsFixture, HelpOpensTheManualBesideThePlugIn) {
     vx::sys::setDocumentCapture(true);

@@ -2,8 +2,8 @@
 // name, damaged files, and "Set as default" writing.
 #include "options/settings_file.h"
 
+#include "base/parameter_names.h"
 #include "options/ini_file.h"
-#include "plugin/parameter_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The host parameters through the plug-in object: routing, switch rounding,
 // what getParameter answers, names, and the no-echo protocol.
+#include "controls/knob.h"
 #include "engine/engine.h"
-#include "plugin/parameter_table.h"
-#include "plugin/vst_plugin.h"
-#include "ui/knob.h"
+#include "formats/vst2/vst_plugin.h"
+#include "instrument/parameter_table.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST_F(Params, AKnobTurnedOnThePanelIsReportedOnceAndItsEchoChangesNothing) {
     EXPECT_EQ(gAutomated[0].first, 2);
     EXPECT_FLOAT_EQ(gAutomated[0].second, knob.get());
     EXPECT_NE(knob.get(), 0.5f);
-    EXPECT_TRUE(plugin.acceptParameters());
+    EXPECT_TRUE(engine.plugin->acceptParameters());
 }
 
 TEST_F(Params, StrangeValuesAndIndicesChangeNothing) {
@@ -154,7 +154,7 @@ TEST_F(Params, StrangeValuesAndIndicesChangeNothing) {
         plugin.setParameter(i, 0.7f);
         EXPECT_EQ(plugin.getParameter(i), 0.0f) << i;
     }
-    EXPECT_TRUE(plugin.acceptParameters()) << "the accept flag is set again after an ignored index";
+    EXPECT_TRUE(engine.plugin->acceptParameters()) << "the accept flag is set again after an ignored index";
 }
 
 TEST_F(Params, AHostEchoOfAReportedChangeIsDropped) {
@@ -164,14 +164,14 @@ TEST_F(Params, AHostEchoOfAReportedChangeIsDropped) {
     EXPECT_EQ(gAutomated[0].first, 50);
     EXPECT_FLOAT_EQ(gAutomated[0].second, 0.75f);
     EXPECT_EQ(engine.patterns.currentPattern(), 0) << "the echoed setParameter returned at once";
-    EXPECT_TRUE(plugin.acceptParameters());
+    EXPECT_TRUE(engine.plugin->acceptParameters());
 }
 
 TEST_F(Params, NoReportWhileAHostValueIsBeingApplied) {
-    plugin.setAcceptParameters(false);
+    engine.plugin->setAcceptParameters(false);
     engine.reportParameterChange(47, 0.3f);
     plugin.setParameter(1, 1.0f);
-    plugin.setAcceptParameters(true);
+    engine.plugin->setAcceptParameters(true);
     EXPECT_TRUE(gAutomated.empty());
     EXPECT_EQ(plugin.getParameter(1), 0.0f);
 }

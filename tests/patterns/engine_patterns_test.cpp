@@ -1,7 +1,7 @@
 // The pattern store inside a whole instance: program changes from MIDI,
 // morphing real controls, randomizing the sync offset alone.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"
 

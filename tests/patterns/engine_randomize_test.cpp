@@ -1,7 +1,7 @@
 // The randomize button on a whole instance.
 #include "engine/block_context.h"
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>

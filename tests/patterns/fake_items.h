@@ -2,7 +2,7 @@
 
 // Small stored items that behave like the real participants: a control that
 // glides on recall, and an item whose record size depends on its content.
-#include "ui/roles/stored_item.h"
+#include "controls/roles/stored_item.h"
 
 #include <algorithm>
 #include <vector>

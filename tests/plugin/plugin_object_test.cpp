@@ -2,7 +2,7 @@
 #include "engine/block_chain.h"
 #include "engine/block_context.h"
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +121,37 @@ TEST(PluginInfoLine, ALoadedLoopIsAnnouncedOnTheInfoLine) {
     plugin.setParameter(51, 1.0f / 9.0f);
     engine.editorIdle();
     EXPECT_EQ(engine.infoPanel.text(), "Playing: demo_loop.wav, 4 beats at 120.00 bpm.");
+}
+
+} // namespace
+
+namespace {
+
+// The time request of every block, and what the host answers it with.
+std::vector<vst2::iptr> gTimeRequests;
+vst2::VstTimeInfo gTimeAnswer{};
+vst2::iptr VX_VST_CALL timeHost(vst2::AEffect* e, std::int32_t opcode, std::int32_t index, vst2::iptr value,
+                                void* ptr, float opt) {
+    if (opcode != vst2::audioMasterGetTime) return vxtest::quietHost(e, opcode, index, value, ptr, opt);
+    gTimeRequests.push_back(value);
+    return reinterpret_cast<vst2::iptr>(&gTimeAnswer);
+}
+
+TEST(PluginTransport, EachBlockAsksForBeatsTempoAndClockAndFollowsTheAnswer) {
+    gTimeRequests.clear();
+    gTimeAnswer = {};
+    gTimeAnswer.tempo = 97.0;
+    gTimeAnswer.flags = vst2::kVstTempoValid | vst2::kVstTransportPlaying;
+    CVstPlugin plugin(timeHost);
+    CEngine& engine = plugin.getEngine();
+    engine.syncToHost.store(true);
+    ASSERT_TRUE(engine.loops.bank.slot(0).loadLoop(VX_SOURCE_DIR "/examples/demo_loop.wav", "demo_loop.wav"));
+    std::vector<float> l(64), r(64);
+    float* outs[2] = {l.data(), r.data()};
+    plugin.processReplacing(nullptr, outs, 64);
+    plugin.processReplacing(nullptr, outs, 64);
+    EXPECT_EQ(gTimeRequests, (std::vector<vst2::iptr>{0x8600, 0x8600}));
+    EXPECT_FLOAT_EQ(engine.loops.bank.slot(0).playbackTempo(), 97.0f) << "the host's tempo reached the loop";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // replaces the loop and restores a saved state. The linux-rtsan build checks
 // that nothing on the audio side allocates, locks or waits.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/midi/click_loop.h"
 #include "tests/midi/midi_events.h"
 #include "tests/support/fake_host.h"

@@ -1,8 +1,8 @@
 // A pattern recall reaching the post-filter curve on the audio thread while
 // the user-interface side holds its list: the audio thread does not wait,
 // and the curve ends up as the last recall left it all the same.
+#include "controls/roles/audio_thread.h"
 #include "modules/post_filter_curve.h"
-#include "ui/roles/audio_thread.h"
 
 #include <gtest/gtest.h>
 

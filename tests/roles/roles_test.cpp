@@ -1,8 +1,8 @@
 // The wiring roles: notification, link sets, value holders, stored-item defaults.
-#include "ui/roles/link_set.h"
-#include "ui/roles/listener.h"
-#include "ui/roles/stored_item.h"
-#include "ui/roles/value_holder.h"
+#include "controls/roles/link_set.h"
+#include "controls/roles/listener.h"
+#include "controls/roles/stored_item.h"
+#include "controls/roles/value_holder.h"
 
 #include <gtest/gtest.h>
 

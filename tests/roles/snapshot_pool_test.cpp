@@ -1,7 +1,7 @@
 // Snapshots come from the pool's blocks: made ahead, handed out and taken
 // back from any thread without reaching the heap.
-#include "ui/roles/snapshot_pool.h"
-#include "ui/roles/stored_item.h"
+#include "controls/roles/snapshot_pool.h"
+#include "controls/roles/stored_item.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/roles/snapshot_slot.h"
+#include "controls/roles/snapshot_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A slot whose context has a dialog host (an editor that draws the dialogs):
 // the load dialog answers later through its callback, message boxes go to
 // the host and are recorded all the same. Without one nothing changes.
+#include "controls/dialog_host.h"
 #include "platform/sys/file_dialog.h"
 #include "platform/sys/message_box.h"
 #include "samples/sample_slot.h"
 #include "tests/samples/wav_builder.h"
-#include "ui/dialog_host.h"
 
 #include <gtest/gtest.h>
 

@@ -21,9 +21,8 @@ struct NoHost : CHostLink {
     bool acceptParameters() const override { return accept.load(); }
     void setAcceptParameters(bool on) override { accept.store(on); }
     void setParameterAutomated(std::int32_t, float) override {}
-    const vst2::VstTimeInfo* timeInfo(std::int32_t) override { return nullptr; }
+    const CHostTransport* transport() override { return nullptr; }
     std::int32_t outputLatency() override { return 0; }
-    bool sizeWindow(std::int32_t, std::int32_t) override { return true; }
     std::atomic<bool> accept{true};
 };
 

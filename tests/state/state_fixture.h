@@ -2,7 +2,7 @@
 
 // A plug-in instance in-process with helpers to save and restore its state.
 #include "engine/engine.h"
-#include "plugin/vst_plugin.h"
+#include "formats/vst2/vst_plugin.h"
 #include "tests/support/fake_host.h"
 
 #include <cstring>

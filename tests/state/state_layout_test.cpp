@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
-#include "ui/knob.h"
+#include "controls/knob.h"
+#include "samples/loop_path_map.h"
 
 namespace {
 
@@ -55,6 +57,32 @@ TEST(StateLayout, ALoopTravelsByItsPathAndReloads) {
     EXPECT_TRUE(b.engine().loops.bank.slot(3).isLoaded());
     EXPECT_FALSE(b.engine().loops.bank.slot(0).isLoaded());
     EXPECT_EQ(b.save(), blob) << "saved, restored and saved again";
+}
+
+// A format with a way of its own to name files: the state keeps its text,
+// and a restore hands the text back to it.
+struct SessionPaths : CLoopPathMap {
+    std::string saving(const std::string& path) const override { return "session:" + path; }
+    std::string restoring(const std::string& stored) const override { return stored.substr(8); }
+};
+
+TEST(StateLayout, AFormatsPathMapDecidesWhatTheStateKeepsForALoop) {
+    SessionPaths paths;
+    StateInstance a;
+    a.plugin->instrument().setLoopPathMap(&paths);
+    ASSERT_TRUE(a.engine().loops.bank.slot(3).loadLoop(kDemoLoop, "demo_loop.wav"));
+    const auto blob = a.save();
+    const std::string text = "session:" + kDemoLoop;
+    const auto at = std::search(blob.begin(), blob.end(), text.begin(), text.end());
+    ASSERT_NE(at, blob.end()) << "the format's text is kept as it is";
+    EXPECT_EQ(at[-1], 1) << "as a full path";
+    EXPECT_EQ(at[std::ptrdiff_t(text.size())], 0);
+
+    StateInstance b;
+    b.plugin->instrument().setLoopPathMap(&paths);
+    ASSERT_EQ(b.restore(blob), 1);
+    EXPECT_TRUE(b.engine().loops.bank.slot(3).isLoaded());
+    EXPECT_EQ(b.save(), blob);
 }
 
 TEST(StateLayout, AProgramStateLeavesLoopsAndStoredPatternsAlone) {

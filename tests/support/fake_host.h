@@ -2,7 +2,7 @@
 
 // Host callbacks for instances that tests and benchmarks make directly.
 
-#include "platform/vst2/abi.h"
+#include "formats/vst2/abi.h"
 
 namespace vxtest {
 

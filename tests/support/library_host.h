@@ -3,7 +3,7 @@
 // A minimal host for tests: loads a plug-in library by path and reaches it
 // only through its exported entry point, as a real host does.
 
-#include "platform/vst2/abi.h"
+#include "formats/vst2/abi.h"
 
 #include <string>
 #include <utility>

@@ -19,21 +19,18 @@ struct FakeHost : CHostLink {
     bool acceptParameters() const override { return accept; }
     void setAcceptParameters(bool on) override { accept = on; }
     void setParameterAutomated(std::int32_t, float) override {}
-    const vst2::VstTimeInfo* timeInfo(std::int32_t filter) override {
-        askedFilter = filter;
+    const CHostTransport* transport() override {
+        ++asked;
         return hasTime ? &time : nullptr;
     }
     std::int32_t outputLatency() override { return latency; }
-    bool sizeWindow(std::int32_t, std::int32_t) override { return true; }
 
-    vst2::VstTimeInfo time{};
+    CHostTransport time{};
     bool hasTime = true;
     bool accept = true;
     std::int32_t latency = 0;
-    std::int32_t askedFilter = 0;
+    int asked = 0;
 };
-
-constexpr std::int32_t kPpqAndTempo = vst2::kVstPpqPosValid | vst2::kVstTempoValid;
 
 struct TransportFixture : ::testing::Test {
     TransportFixture() : engine(std::make_unique<CEngine>(&host)) {
@@ -41,7 +38,8 @@ struct TransportFixture : ::testing::Test {
         context.engine = engine.get();
         bank().setDisplay(0, &display);
         host.time.tempo = 120.0;
-        host.time.flags = kPpqAndTempo;
+        host.time.ppqValid = true;
+        host.time.tempoValid = true;
     }
 
     CSlotBank& bank() { return engine->loops.bank; }
@@ -67,9 +65,12 @@ struct TransportFixture : ::testing::Test {
     Recorder display;
 };
 
-TEST_F(TransportFixture, AsksTheHostForBeatsTempoAndClock) {
+TEST_F(TransportFixture, AsksTheHostForItsTransportOncePerBlock) {
     block();
-    EXPECT_EQ(host.askedFilter, 0x8600);
+    EXPECT_EQ(host.asked, 1);
+    engine->syncToHost.store(false);
+    block();
+    EXPECT_EQ(host.asked, 2) << "asked whether or not the loops follow it";
 }
 
 TEST_F(TransportFixture, HostBeatPositionPlacesEveryLoadedLoop) {
@@ -100,7 +101,7 @@ TEST_F(TransportFixture, HostBeatPositionPlacesEveryLoadedLoop) {
 
 TEST_F(TransportFixture, WithoutBeatPositionsTheSamplePositionPlacesTheLoops) {
     load(0);
-    host.time.flags = vst2::kVstTempoValid;
+    host.time.ppqValid = false;
     hostAt(44100.0, 0.0);
     const CTransportBlock b = block();
     EXPECT_NEAR(slot(0).positionFraction(), 0.5, 1e-4);

@@ -102,7 +102,7 @@ protected:
     }
     void openEditor() {
         ASSERT_TRUE(editor->open());
-        editor->idleFor(CVstEditor::processPastSplash() ? 100 : 2300);
+        editor->idleFor(CEditor::processPastSplash() ? 100 : 2300);
         ASSERT_TRUE(editor->h.engine().controls.optionsButton.windowOpen());
     }
     CEngine& engine() { return editor->h.engine(); }

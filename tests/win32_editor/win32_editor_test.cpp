@@ -20,7 +20,7 @@ TEST(Win32Editor, ShowsInAChildOfTheHostWindowWhatTheHeadlessFrameShows) {
     CWindowedEditor editor(host);
     ASSERT_TRUE(editor.open());
     editor.idleFor(2300); // the splash of the first opening
-    ASSERT_TRUE(CVstEditor::processPastSplash());
+    ASSERT_TRUE(CEditor::processPastSplash());
     const HWND child = host.editorWindow();
     ASSERT_NE(child, nullptr);
     RECT r{};

@@ -1,5 +1,6 @@
 // The engine's wiring: the table, the parameters' controls and defaults, the
 // report path without echoes, and values reaching modules and displays.
+#include "editor/panel_layout.h"
 #include "engine/engine.h"
 #include "engine/wiring_table.h"
 #include "platform/gui/font_rasteriser.h"
@@ -27,9 +28,8 @@ public:
         automated.push_back({index, value});
         setParameter(index, value);
     }
-    const vst2::VstTimeInfo* timeInfo(std::int32_t) override { return nullptr; }
+    const CHostTransport* transport() override { return nullptr; }
     std::int32_t outputLatency() override { return 0; }
-    bool sizeWindow(std::int32_t, std::int32_t) override { return false; }
 
     // What the plug-in does with a host's setParameter.
     void setParameter(std::int32_t index, float value) {

@@ -4,11 +4,11 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
+#include "editor/dialogs/dialog_style.h"
+#include "editor/dialogs/options_window.h"
 #include "platform/gui/png_file.h"
 #include "platform/sys/clock.h"
 #include "tests/editor/editor_harness.h"
-#include "ui/dialogs/dialog_style.h"
-#include "ui/dialogs/options_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -111,7 +111,7 @@ TEST_F(X11Editor, ShowsInTheHostWindowWhatTheHeadlessFrameShows) {
     CWindowedEditor editor(host);
     ASSERT_TRUE(editor.open());
     editor.idleFor(2300); // the splash of the first opening
-    ASSERT_TRUE(CVstEditor::processPastSplash());
+    ASSERT_TRUE(CEditor::processPastSplash());
     const Window child = host.editorWindow();
     ASSERT_NE(child, 0u);
     XWindowAttributes a{};

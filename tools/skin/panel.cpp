@@ -1,9 +1,9 @@
 #include "tools/skin/panel.h"
 
+#include "controls/image_button.h"
+#include "editor/panel_layout.h"
 #include "engine/wiring_table.h"
 #include "tools/skin/palette.h"
-#include "ui/image_button.h"
-#include "ui/panel_layout.h"
 
 #include <algorithm>
 #include <cmath>

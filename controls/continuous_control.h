@@ -1,0 +1,71 @@
+#pragma once
+
+#include "controls/control.h"
+#include "controls/roles/snapshot_slot.h"
+#include "controls/roles/value_holder.h"
+
+#include <atomic>
+#include <cstdint>
+
+// What knobs and faders share: one link, a default value, the one-float
+// snapshot, morphing toward a recalled value, and the 8-byte record.
+class CContinuousControl : public CControl, public CValueHolder, public CListener, public CStoredItem {
+public:
+    enum Input { kSet = 1 };
+
+    CContinuousControl();
+
+    // [any] Input 1 is set.
+    float input(int n, float v) override;
+    // [any]
+    CValueHolder* valueHolder() override { return this; }
+    // [ui]
+    void refresh() override { set(get()); }
+
+    // [any]
+    float defaultValue() const { return defaultVal; }
+    const CLink& link() const { return out; }
+    // [any]
+    bool isMorphing() const { return morphing.load(std::memory_order_relaxed); }
+    float morphTarget() const { return target.load(std::memory_order_relaxed); }
+    // [ui] Right button: the MIDI-learn gesture.
+    void rightButtonDown(bool ctrlHeld) { learnGesture(*this, ctrlHeld); }
+    // [ui] Mouse gestures both kinds handle alike; a drag starts in the
+    // kind's own button-down.
+    void leftButtonUp() { dragging = false; }
+    void cancelDrag() { dragging = false; }
+    void doubleClick() { set(defaultVal); }
+    bool isDragging() const { return dragging; }
+
+    // CStoredItem: the pattern store and the state walk. [any]
+    void apply(CSnapshot* s) override;
+    CSnapshot* clone(const CSnapshot* s) override;
+    CSnapshot* capture() override;
+    void release(CSnapshot* s) override;
+    void morphStep() override;
+    void morphEnd() override;
+    std::int32_t recordSize() override { return 8; }
+    void writeRecord(CRecordWriter& w) override;
+    void readRecord(CRecordReader& in) override;
+
+protected:
+    // A control that ignores patterns (a knob without a link).
+    virtual bool inert() const { return false; }
+    // After apply and every morph step: picture and redraw.
+    virtual void valueShown() = 0;
+    // The first field of a stored record.
+    virtual void readValue(float v) = 0;
+
+    float current() const { return value.load(std::memory_order_relaxed); }
+    void store(float v) { value.store(v, std::memory_order_relaxed); }
+
+    CLink out;
+    float defaultVal = 0.0f;
+    bool dragging = false;
+
+private:
+    std::atomic<bool> morphing{false};
+    std::atomic<float> target{0.0f};
+    std::atomic<float> increment{0.0f};
+    CSnapshotSlot<CControlSnapshot> snapshot{CSnapshotSlot<CControlSnapshot>::kFresh};
+};

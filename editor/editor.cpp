@@ -1,0 +1,224 @@
+#include "editor/editor.h"
+
+#include "editor/host_keys.h"
+#include "editor/system_options_dialog.h"
+#include "engine/engine.h"
+#include "platform/gui/headless_frame.h"
+#include "platform/sys/modal.h"
+
+#include <algorithm>
+
+std::atomic<bool> CEditor::pastSplash{false};
+
+CEditor::CEditor(CEngine* instrument, CEditorHost* editorHost) : engine(instrument), host(editorHost) {}
+
+CEditor::~CEditor() {
+    destroyTree();
+}
+
+bool CEditor::open(void* parent) {
+    // The last tree still stands under a modal dialog of its own.
+    if (destroyPending && vx::sys::modalDepth() > 0) return false;
+    if (native && parent == openedIn && !destroyPending) {
+        // The host kept its window: show what is there again.
+        systemWindow = parent;
+        frameWindow.show(true);
+        surface->show(true);
+        frameWindow.invalidate(true);
+        return true;
+    }
+    destroyTree();
+    native = vx::gui::openNativeFrame(parent, kPanelWidth, kPanelHeight);
+    if (!native) return false;
+    systemWindow = parent;
+    openedIn = parent;
+    buildTree();
+    installDialogs(parent);
+    return true;
+}
+
+void CEditor::close() {
+    destroyTreeWhenSafe();
+}
+
+void CEditor::destroyTreeWhenSafe() {
+    if (vx::sys::modalDepth() == 0) {
+        destroyTree();
+        return;
+    }
+    // The dialog was opened by a press in this tree, whose handlers are
+    // still on the stack below it: the dialog is asked to end, and the
+    // windows go at the next idle, opening or destruction.
+    if (engine) engine->optionsDialog.editorClosing();
+    destroyPending = true;
+    systemWindow = nullptr;
+}
+
+void CEditor::installDialogs(void* parent) {
+#ifdef _WIN32
+    // A real window of the system shows the system's own modal dialogs.
+    if (!vx::gui::CHeadlessFrame::isHeadlessParent(parent)) return;
+#else
+    (void)parent;
+#endif
+    dialogs = std::make_unique<CDialogLayer>(frameWindow);
+    if (engine) engine->dialogHost = dialogs.get();
+}
+
+void CEditor::removeDialogs() {
+    if (!dialogs) return;
+    // Open dialogs end as cancelled while everything they report to exists.
+    dialogs->closeAll();
+    if (engine && engine->dialogHost == dialogs.get()) engine->dialogHost = nullptr;
+    dialogs.reset();
+}
+
+void CEditor::buildTree() {
+    const vx::gui::CRect whole{0, 0, kPanelWidth, kPanelHeight};
+    frameWindow.create(nullptr, whole);
+    native->root().setTop(&frameWindow);
+    surface = std::make_unique<vScrollBkgrnd>(windows.painter());
+    surface->create(&frameWindow, whole);
+    surface->initialUpdate();
+    uiThread = std::this_thread::get_id();
+    if (engine) {
+        engine->redraws.setSink(this);
+        engine->optionsDialog.resizer = this;
+        engine->optionsDialog.ownerWindow = native->systemHandle();
+#if defined(_WIN32)
+        engine->optionsDialog.systemDialog = &vx::editor::runSystemOptionsDialog;
+#endif
+    }
+    lastFlush = native->nowMs();
+    native->root().setClock(lastFlush);
+    startPanel();
+}
+
+void CEditor::startPanel() {
+    if (processPastSplash()) {
+        buildControls();
+    } else {
+        surface->setShowsPanel(false);
+        surface->setBuildHandler(&CEditor::buildFromTimer, this);
+        surface->setTimer(vScrollBkgrnd::kBuildTimer, vScrollBkgrnd::kSplashMilliseconds);
+    }
+}
+
+void CEditor::buildControls() {
+    if (!engine) return;
+    engine->applySyncMode(engine->syncToHost.load());
+    windows.build(*surface, *engine);
+    surface->setShowsPanel(true);
+}
+
+void CEditor::buildFromTimer(void* self) {
+    auto* editor = static_cast<CEditor*>(self);
+    editor->buildControls();
+    pastSplash.store(true, std::memory_order_release);
+    if (!editor->engine) return;
+    editor->resize(editor->engine->displayWidth, editor->engine->displayHeight);
+}
+
+void CEditor::resize(int width, int height) {
+    if (host) host->resizeEditor(width, height);
+    if (!native || !surface) return;
+    native->resize(width, height);
+    surface->move({0, 0, width, height});
+    frameWindow.move({0, 0, width, height});
+    if (dialogs) dialogs->frameResized();
+}
+
+int CEditor::currentWidth() const {
+    return surface ? surface->rect().width() : kPanelWidth;
+}
+
+int CEditor::currentHeight() const {
+    return surface ? surface->rect().height() : kPanelHeight;
+}
+
+void CEditor::destroyTree() {
+    destroyPending = false;
+    removeDialogs();
+    if (engine) {
+        engine->redraws.setSink(nullptr);
+        engine->optionsDialog.editorClosing();
+    }
+    windows.destroy();
+    if (surface) surface->destroy();
+    surface.reset();
+    frameWindow.destroy();
+    native.reset();
+    openedIn = nullptr;
+    systemWindow = nullptr;
+}
+
+int CEditor::refreshRate() const {
+    // 0 would never flush and a huge rate would flush at every idle.
+    return engine ? std::clamp<int>(engine->displayRefreshRate, 1, 30) : 15;
+}
+
+void CEditor::idle() {
+    if (destroyPending) {
+        if (vx::sys::modalDepth() > 0) return;
+        destroyTree();
+    }
+    const std::uint32_t now = native ? native->nowMs() : 0;
+    if (native) {
+        // Timers that input starts count from now.
+        native->root().setClock(now);
+        // False: the host destroyed its window without closing the editor.
+        if (!native->pump()) {
+            destroyTreeWhenSafe();
+            if (destroyPending) return;
+        }
+    }
+    if (native) native->root().runTimers(now);
+    if (dialogs) dialogs->collect();
+    if (updateFlag) {
+        updateFlag = false;
+        update();
+    }
+    // The modules' waiting work runs whether or not a window shows it.
+    if (engine) engine->editorIdle();
+    if (!native) return;
+    windows.follow();
+    if (double(now - lastFlush) > 1000.0 / double(refreshRate())) {
+        lastFlush = now;
+        flushRedraws();
+        windows.displayWindows().tick(now, refreshRate());
+    }
+    paintNow();
+}
+
+bool CEditor::keyDown(int character, int virtualKey, int modifiers) {
+    if (!native) return false;
+    const int key = vx::editor::viewKey(character, virtualKey);
+    if (key == 0) return false;
+    const bool used = native->root().keyDown(key, vx::editor::viewModifiers(modifiers));
+    paintNow();
+    return used;
+}
+
+bool CEditor::keyUp(int, int, int) {
+    return false;
+}
+
+void CEditor::flushRedraws() {
+    if (engine) engine->redraws.flush(*this);
+}
+
+void CEditor::paintNow() {
+    if (native && native->root().needsPaint()) native->present(native->root().paint());
+}
+
+void CEditor::invalidate(CControl& control) {
+    // Lamps lit by the audio thread wait for the next flush instead.
+    if (std::this_thread::get_id() != uiThread) {
+        if (engine) engine->redraws.add(control);
+        return;
+    }
+    CControlView* view = windows.viewOf(control);
+    if (!view) return;
+    view->followHidden();
+    view->invalidate(true);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "controls/display_resizer.h"
+#include "controls/redraw_queue.h"
+#include "editor/dialogs/dialog_layer.h"
+#include "editor/views/panel_windows.h"
+#include "editor/views/scroll_bkgrnd.h"
+#include "platform/gui/native_frame.h"
+#include "platform/gui/view.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+class CEngine;
+
+// What the editor asks of the format that shows it. Every call is [ui].
+class CEditorHost {
+public:
+    virtual ~CEditorHost() = default;
+    // Asks the host to give the editor's window this size; true when it did.
+    virtual bool resizeEditor(int width, int height) = 0;
+};
+
+// The editor in any host: the panel size, the window tree inside the host's
+// native window, and the idle call that animates and repaints it.
+class CEditor : public CDisplayResizer, private CRedrawSink {
+public:
+    static constexpr int kPanelWidth = vScrollBkgrnd::kPanelWidth;
+    static constexpr int kPanelHeight = vScrollBkgrnd::kPanelHeight;
+
+    CEditor(CEngine* engine, CEditorHost* host);
+    ~CEditor() override;
+
+    // [ui] Builds the tree in the host's native window (or shows the one kept).
+    bool open(void* parent);
+    // [ui] The host's window goes with it, and so does our tree.
+    void close();
+    // [ui] The host's periodic call while the editor is open.
+    void idle();
+    // [ui] A key the host passes on (the host's character and virtual-key
+    // codes and modifier bits, editor/host_keys.h) goes to the focused view
+    // and up its parents; true when one of them used it. No view takes key
+    // releases.
+    bool keyDown(int character, int virtualKey, int modifiers);
+    bool keyUp(int character, int virtualKey, int modifiers);
+    // [ui] The native window the editor is shown in, or nullptr.
+    void* shownIn() const { return systemWindow; }
+    void update() {}
+    void postUpdate() { updateFlag = true; }
+
+    // [ui] CDisplayResizer: asks the host for the size, then sizes the
+    // surface and the frame window to it at (0, 0).
+    void resize(int width, int height) override;
+    // [ui] The surface's size (the panel's while no window is open).
+    int currentWidth() const override;
+    int currentHeight() const override;
+
+    // [any] Whether some editor of this process got past the splash.
+    static bool processPastSplash() { return pastSplash.load(std::memory_order_acquire); }
+
+    // For tests and the headless host.
+    vx::gui::CNativeFrame* nativeFrame() { return native.get(); }
+    vScrollBkgrnd* surfaceView() { return surface.get(); }
+    const CPanelWindows& panelWindows() const { return windows; }
+    // The dialogs drawn inside the editor; null while closed or on a window
+    // that shows the system's own dialogs.
+    CDialogLayer* dialogLayer() { return dialogs.get(); }
+    // [ui] Repaints the dirty parts of the tree and presents them now.
+    void paintNow();
+
+private:
+    // CRedrawSink: the queue's flush and the lamps' immediate repaints.
+    void invalidate(CControl& control) override;
+    void buildTree();
+    void destroyTree();
+    // destroyTree, or, while a modal dialog runs inside one of the tree's
+    // input handlers, the same once it has returned.
+    void destroyTreeWhenSafe();
+    void startPanel();
+    void buildControls();
+    static void buildFromTimer(void* self);
+    void flushRedraws();
+    void installDialogs(void* parent);
+    void removeDialogs();
+    int refreshRate() const;
+
+    CEngine* engine;
+    CEditorHost* host;
+    void* systemWindow = nullptr;
+    std::uint32_t lastFlush = 0;
+    bool updateFlag = false;
+    void* openedIn = nullptr;
+    bool destroyPending = false;
+    std::unique_ptr<vx::gui::CNativeFrame> native;
+    vx::gui::CView frameWindow;
+    std::unique_ptr<vScrollBkgrnd> surface;
+    std::unique_ptr<CDialogLayer> dialogs;
+    CPanelWindows windows;
+    std::thread::id uiThread;
+    static std::atomic<bool> pastSplash;
+};

@@ -1,0 +1,19 @@
+#include "editor/views/continuous_control_view.h"
+
+void CContinuousControlView::onLeftUp(vx::gui::CPoint, unsigned) {
+    continuous.leftButtonUp();
+    releaseCapture();
+}
+
+void CContinuousControlView::onLeftDoubleClick(vx::gui::CPoint, unsigned) {
+    continuous.doubleClick();
+}
+
+void CContinuousControlView::onRightDown(vx::gui::CPoint, unsigned flags) {
+    continuous.rightButtonDown((flags & vx::gui::kControl) != 0);
+}
+
+void CContinuousControlView::onCancelMode() {
+    continuous.cancelDrag();
+    releaseCapture();
+}

@@ -1,0 +1,50 @@
+#include "editor/views/control_view.h"
+
+#include "controls/control.h"
+#include "editor/views/digit_display_view.h"
+#include "editor/views/fader_view.h"
+#include "editor/views/image_button_view.h"
+#include "editor/views/knob_view.h"
+#include "editor/views/lamp_view.h"
+#include "editor/views/panel_painter.h"
+
+bool CControlView::createOn(vx::gui::CView& surface) {
+    const vx::gui::CRect r =
+        vx::gui::CRect::sized(control.x(), control.y(), control.width(), control.height());
+    if (!create(&surface, r, !modelHidden())) return false;
+    control.setWindowOpen(true);
+    return true;
+}
+
+void CControlView::followHidden() {
+    const bool wanted = !modelHidden();
+    if (wanted == visible()) return;
+    show(wanted);
+    // The panel shows again where a hidden control was.
+    if (parent()) parent()->invalidateRect(rect(), true);
+}
+
+void CControlView::onDestroy() {
+    abandonGesture();
+    control.setWindowOpen(false);
+}
+
+void CControlView::drawPanelUnder(vx::gui::CDrawContext& dc) const {
+    panel.drawOver(dc, control.x(), control.y(), control.width(), control.height(), nullptr, 0, 0, 0);
+}
+
+CControlView* makeControlView(CControl& model, const CPanelPainter& painter) {
+    switch (model.kind()) {
+    case CControl::kImageButton:
+        return new CImageButtonView(static_cast<CImageButton&>(model), painter);
+    case CControl::kLamp:
+        return new CLampView(static_cast<CLamp&>(model), painter);
+    case CControl::kDigitDisplay:
+        return new CDigitDisplayView(static_cast<CDigitDisplay&>(model), painter);
+    case CControl::kKnob:
+        return new CKnobView(static_cast<CKnob&>(model), painter);
+    case CControl::kFader:
+        return new CFaderView(static_cast<CFader&>(model), painter);
+    }
+    return nullptr;
+}

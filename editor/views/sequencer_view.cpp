@@ -1,0 +1,100 @@
+#include "editor/views/sequencer_view.h"
+
+#include "modules/sequencer.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kStepWidth = CSequencer::kStepWidth;
+} // namespace
+
+bool CSequencerView::createOn(vx::gui::CView& surface) {
+    const auto r = vx::gui::CRect::sized(sequencer.x(), sequencer.y(), sequencer.width(), sequencer.height());
+    return create(&surface, r);
+}
+
+CSequencerView::CCell CSequencerView::cellAt(vx::gui::CPoint p, int height, int lowestNote, int rowHeight) {
+    const int note = lowestNote + (height - p.y) / std::max(rowHeight, 1);
+    return {p.x / kStepWidth, std::min(note, 127)};
+}
+
+void CSequencerView::follow(std::uint32_t nowMs) {
+    const int interval = kRepaintMs / std::clamp<int>(rate, 1, 30);
+    if (nowMs - lastRepaint < std::uint32_t(interval)) return;
+    lastRepaint = nowMs;
+    const auto steps = sequencer.takeDirtySteps();
+    if (sequencer.takeRepaints() > 0) {
+        invalidate(false);
+        return;
+    }
+    const int h = clientRect().height();
+    for (int s = 0; s < CSequencer::kSteps; ++s)
+        if (steps[std::size_t(s) / 32] & (1u << (unsigned(s) % 32)))
+            invalidateRect({s * kStepWidth, 0, (s + 1) * kStepWidth, h}, false);
+}
+
+void CSequencerView::onPaint(vx::gui::CDrawContext& dc) {
+    const vx::gui::CRect all = clientRect();
+    const int w = all.width(), h = all.height();
+    const int rows = std::max<int>(sequencer.rowHeight(), 1);
+    const int lowest = sequencer.lowestNote();
+    dc.fill(all, kBackground);
+    for (int y = h - rows; y >= 0; y -= rows) dc.line({0, y}, {w - 1, y}, kRule);
+    for (int k = 0; k < CSequencer::kSteps; ++k) {
+        const int x = kStepWidth - 1 + k * kStepWidth;
+        if (x >= w) break;
+        dc.line({x, 0}, {x, h - 1}, (k + 1) % 16 == 0 ? kBarRule : kRule);
+    }
+    const int playhead = sequencer.playheadStep();
+    for (int s = 0; s < CSequencer::kSteps; ++s) {
+        const int row = sequencer.step(s) - lowest;
+        const vx::gui::CRect cell{s * kStepWidth, h - (row + 1) * rows + 1, (s + 1) * kStepWidth - 1,
+                                  h - row * rows};
+        dc.fill(cell, s == playhead ? kPlayheadCell : kCell);
+    }
+}
+
+void CSequencerView::drawAt(vx::gui::CPoint p, const vx::gui::CRect& area) {
+    if (!area.contains(p.x, p.y)) return;
+    const CCell c = cellAt(p, clientRect().height(), sequencer.lowestNote(), sequencer.rowHeight());
+    if (c.step < 0 || c.step >= CSequencer::kSteps || c.note < 0) return;
+    CKeyStrip& keys = sequencer.keyStrip();
+    if (keys.inputNote() != c.note) keys.clearInputNote();
+    sequencer.setStep(c.step, c.note);
+    keys.setInputNote(sequencer.step(c.step));
+}
+
+void CSequencerView::onLeftDown(vx::gui::CPoint p, unsigned) {
+    isDrawing = true;
+    setCapture();
+    const vx::gui::CRect c = clientRect();
+    drawAt(p, {1, 1, c.right, c.bottom});
+}
+
+void CSequencerView::onMouseMove(vx::gui::CPoint p, unsigned) {
+    if (isDrawing) drawAt(p, clientRect());
+}
+
+void CSequencerView::onLeftUp(vx::gui::CPoint p, unsigned) {
+    if (!isDrawing) return;
+    drawAt(p, clientRect());
+    isDrawing = false;
+    // Our own release is no lost capture: the mark of the drawn note stays.
+    releasing = true;
+    releaseCapture();
+    releasing = false;
+}
+
+void CSequencerView::stopDrawing() {
+    if (!isDrawing) return;
+    isDrawing = false;
+    sequencer.keyStrip().clearInputNote();
+}
+
+void CSequencerView::onCaptureLost() {
+    if (!releasing) stopDrawing();
+}
+
+void CSequencerView::onDestroy() {
+    stopDrawing();
+}
