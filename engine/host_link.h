@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/host_transport.h"
+#include "engine/transport_info.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ public:
     virtual void setParameterAutomated(std::int32_t index, float value) = 0;
     // [audio] The host's transport for the block being processed, or nullptr
     // when it gives none.
-    virtual const CHostTransport* transport() = 0;
+    virtual const CTransportInfo* transport() = 0;
     // [audio]
     virtual std::int32_t outputLatency() = 0;
 };

@@ -47,7 +47,7 @@ bool gateOpen(const CEngine& engine, bool preview) {
     }
 }
 
-bool followHost(CEngine& engine, CBlockContext& c, const CHostTransport& time, CSampleSlot* current,
+bool followHost(CEngine& engine, CBlockContext& c, const CTransportInfo& time, CSampleSlot* current,
                 bool preview) {
     CSlotBank& bank = engine.loops.bank;
     const bool ppqValid = time.ppqValid;
@@ -133,7 +133,7 @@ CTransportBlock CTransport::beginBlock(CEngine& engine, CBlockContext& c, std::i
         if (engine.plugin) engine.values.outputLatency.store(engine.plugin->outputLatency(), kRelaxed);
     }
 
-    const CHostTransport* time = engine.plugin ? engine.plugin->transport() : nullptr;
+    const CTransportInfo* time = engine.plugin ? engine.plugin->transport() : nullptr;
     if (engine.syncToHost.load(kRelaxed)) {
         // Without time information there is nothing to follow: not playing.
         block.playing = time ? followHost(engine, c, *time, current, block.previewActive) : false;

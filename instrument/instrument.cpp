@@ -113,7 +113,7 @@ void CInstrument::setParameterAutomated(std::int32_t index, float value) {
     if (host) host->parameterChanged(index, value);
 }
 
-const CHostTransport* CInstrument::transport() {
+const CTransportInfo* CInstrument::transport() {
     return host ? host->transport() : nullptr;
 }
 

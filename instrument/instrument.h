@@ -25,7 +25,7 @@ public:
     virtual void parameterChanged(std::int32_t index, float value) = 0;
     // [audio] The host's transport for the block being processed, or nullptr
     // when it gives none.
-    virtual const CHostTransport* transport() = 0;
+    virtual const CTransportInfo* transport() = 0;
     // [audio] The host's output latency in samples.
     virtual std::int32_t outputLatency() = 0;
     // [ui] The editor asks for its window to have this size; true when the
@@ -99,7 +99,7 @@ private:
     bool acceptParameters() const override { return accept.load(); }
     void setAcceptParameters(bool on) override { accept.store(on); }
     void setParameterAutomated(std::int32_t index, float value) override;
-    const CHostTransport* transport() override;
+    const CTransportInfo* transport() override;
     std::int32_t outputLatency() override;
     // CEditorHost
     bool resizeEditor(int width, int height) override;

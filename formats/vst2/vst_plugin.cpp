@@ -175,7 +175,7 @@ void CVstPlugin::parameterChanged(std::int32_t index, float value) {
 
 // The transport asks for positions in quarter notes, the tempo and the
 // position in samples.
-const CHostTransport* CVstPlugin::transport() {
+const CTransportInfo* CVstPlugin::transport() {
     const vst2::VstTimeInfo* time =
         getTimeInfo(vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstClockValid);
     if (time == nullptr) return nullptr;

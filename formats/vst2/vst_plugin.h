@@ -61,7 +61,7 @@ public:
 private:
     // CInstrumentHost
     void parameterChanged(std::int32_t index, float value) override;
-    const CHostTransport* transport() override;
+    const CTransportInfo* transport() override;
     std::int32_t outputLatency() override;
     bool resizeEditor(int width, int height) override;
 
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<CVstEditor> vstEditor;
     CVstEventList events;
     bool eventsPending = false;
-    CHostTransport hostTransport;
+    CTransportInfo hostTransport;
     std::vector<std::uint8_t> chunkBuffer;
     std::string programName;
 };

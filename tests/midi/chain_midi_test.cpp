@@ -19,7 +19,7 @@ using vxtest::EventList;
 
 // A host whose transport plays at 120 beats per minute from bar 1.
 struct PlayingHost : CHostLink {
-    CHostTransport time{};
+    CTransportInfo time{};
     bool accept = true;
     PlayingHost() {
         time.tempo = 120.0;
@@ -34,7 +34,7 @@ struct PlayingHost : CHostLink {
     bool acceptParameters() const override { return accept; }
     void setAcceptParameters(bool on) override { accept = on; }
     void setParameterAutomated(std::int32_t, float) override {}
-    const CHostTransport* transport() override { return &time; }
+    const CTransportInfo* transport() override { return &time; }
     std::int32_t outputLatency() override { return 0; }
 };
 

@@ -23,7 +23,7 @@ public:
     bool acceptParameters() const override { return accept; }
     void setAcceptParameters(bool on) override { accept = on; }
     void setParameterAutomated(std::int32_t, float) override {}
-    const CHostTransport* transport() override { return nullptr; }
+    const CTransportInfo* transport() override { return nullptr; }
     std::int32_t outputLatency() override { return 0; }
     bool accept = true;
 };

@@ -21,7 +21,7 @@ struct NoHost : CHostLink {
     bool acceptParameters() const override { return accept.load(); }
     void setAcceptParameters(bool on) override { accept.store(on); }
     void setParameterAutomated(std::int32_t, float) override {}
-    const CHostTransport* transport() override { return nullptr; }
+    const CTransportInfo* transport() override { return nullptr; }
     std::int32_t outputLatency() override { return 0; }
     std::atomic<bool> accept{true};
 };

@@ -19,13 +19,13 @@ struct FakeHost : CHostLink {
     bool acceptParameters() const override { return accept; }
     void setAcceptParameters(bool on) override { accept = on; }
     void setParameterAutomated(std::int32_t, float) override {}
-    const CHostTransport* transport() override {
+    const CTransportInfo* transport() override {
         ++asked;
         return hasTime ? &time : nullptr;
     }
     std::int32_t outputLatency() override { return latency; }
 
-    CHostTransport time{};
+    CTransportInfo time{};
     bool hasTime = true;
     bool accept = true;
     std::int32_t latency = 0;

@@ -28,7 +28,7 @@ public:
         automated.push_back({index, value});
         setParameter(index, value);
     }
-    const CHostTransport* transport() override { return nullptr; }
+    const CTransportInfo* transport() override { return nullptr; }
     std::int32_t outputLatency() override { return 0; }
 
     // What the plug-in does with a host's setParameter.

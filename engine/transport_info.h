@@ -2,7 +2,7 @@
 
 // The host's transport at the start of a block, as every format reports it:
 // positions and tempo with a flag each saying whether the host gave it.
-struct CHostTransport {
+struct CTransportInfo {
     // Samples since the host's start.
     double samplePos = 0.0;
     // Quarter notes since the host's start.
