@@ -63,7 +63,9 @@ std::vector<CFolderEntry> CFolderContents::read(const std::string& folder, const
         if (ec) break;
         const fs::directory_entry& e = *it;
         const std::string name = toText(e.path().filename());
-        if (name.empty() || name == "." || name == "..") continue;
+        // Names that begin with a dot are hidden ones (".git", ".DS_Store"),
+        // which the system's file dialogs leave out too.
+        if (name.empty() || name.front() == '.') continue;
         std::error_code kindError;
         if (e.is_directory(kindError)) {
             out.push_back({name, true, false});

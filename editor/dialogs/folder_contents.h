@@ -5,8 +5,8 @@
 
 // What a file dialog lists of one folder: "..", the subfolders and the
 // files that match the filter, folders first, each sorted by name without
-// regard to case. A folder that cannot be read lists nothing. Paths are
-// UTF-8. [ui]
+// regard to case; hidden names (beginning with a dot) are left out. A
+// folder that cannot be read lists nothing. Paths are UTF-8. [ui]
 struct CFolderEntry {
     std::string name;
     bool folder = false;

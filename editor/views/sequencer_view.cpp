@@ -1,11 +1,18 @@
 #include "editor/views/sequencer_view.h"
 
-#include "modules/sequencer.h"
-
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
 constexpr int kStepWidth = CSequencer::kStepWidth;
+
+// The step column of x, also left of the grid (x / kStepWidth would put
+// -1 .. -2 into column 0).
+int columnOf(int x) {
+    return x >= 0 ? x / kStepWidth : -(-(x + 1) / kStepWidth) - 1;
+}
+
 } // namespace
 
 bool CSequencerView::createOn(vx::gui::CView& surface) {
@@ -16,6 +23,24 @@ bool CSequencerView::createOn(vx::gui::CView& surface) {
 CSequencerView::CCell CSequencerView::cellAt(vx::gui::CPoint p, int height, int lowestNote, int rowHeight) {
     const int note = lowestNote + (height - p.y) / std::max(rowHeight, 1);
     return {p.x / kStepWidth, std::min(note, 127)};
+}
+
+CSequencerView::CStroke CSequencerView::stroke(vx::gui::CPoint from, vx::gui::CPoint to) {
+    CStroke out;
+    const int first = columnOf(from.x), last = columnOf(to.x);
+    // The columns strictly between the two, limited to the grid: a mouse far
+    // outside costs no more than a stroke across it.
+    const int lo = std::max(std::min(first, last) + 1, 0);
+    const int hi = std::min(std::max(first, last) - 1, CSequencer::kSteps - 1);
+    for (int k = 0; k <= hi - lo; ++k) {
+        const int s = last > first ? lo + k : hi - k;
+        const int x = s * kStepWidth + kStepWidth / 2;
+        const double t = (double(x) - from.x) / (double(to.x) - from.x);
+        const double y = std::floor(double(from.y) + t * (double(to.y) - from.y) + 0.5);
+        out.points[std::size_t(out.count++)] = {x, int(std::clamp(y, -1.0e9, 1.0e9))};
+    }
+    out.points[std::size_t(out.count++)] = to;
+    return out;
 }
 
 void CSequencerView::follow(std::uint32_t nowMs) {
@@ -64,25 +89,31 @@ void CSequencerView::drawAt(vx::gui::CPoint p, const vx::gui::CRect& area) {
     keys.setInputNote(sequencer.step(c.step));
 }
 
+void CSequencerView::strokeTo(vx::gui::CPoint p, const vx::gui::CRect& area) {
+    const CStroke line = stroke(lastPoint, p);
+    lastPoint = p;
+    for (int i = 0; i < line.count; ++i) drawAt(line.points[std::size_t(i)], area);
+}
+
 void CSequencerView::onLeftDown(vx::gui::CPoint p, unsigned) {
     isDrawing = true;
+    lastPoint = p;
     setCapture();
     const vx::gui::CRect c = clientRect();
     drawAt(p, {1, 1, c.right, c.bottom});
 }
 
 void CSequencerView::onMouseMove(vx::gui::CPoint p, unsigned) {
-    if (isDrawing) drawAt(p, clientRect());
+    if (isDrawing) strokeTo(p, clientRect());
 }
 
 void CSequencerView::onLeftUp(vx::gui::CPoint p, unsigned) {
     if (!isDrawing) return;
-    drawAt(p, clientRect());
-    isDrawing = false;
-    // Our own release is no lost capture: the mark of the drawn note stays.
-    releasing = true;
+    strokeTo(p, clientRect());
+    // The drawn note's mark goes with the button, as a played note's goes
+    // with its key.
+    stopDrawing();
     releaseCapture();
-    releasing = false;
 }
 
 void CSequencerView::stopDrawing() {
@@ -92,7 +123,7 @@ void CSequencerView::stopDrawing() {
 }
 
 void CSequencerView::onCaptureLost() {
-    if (!releasing) stopDrawing();
+    stopDrawing();
 }
 
 void CSequencerView::onDestroy() {

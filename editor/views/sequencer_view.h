@@ -1,15 +1,17 @@
 #pragma once
 
+#include "modules/sequencer.h"
 #include "platform/gui/view.h"
 
+#include <array>
 #include <cstdint>
-
-class CSequencer;
 
 // The sequencer's grid: one cell per step at its note, the playhead step
 // lit, drawn with the mouse. The steps, the view and the playhead live in
 // the model, which the audio thread writes; the window only reads them and
 // repaints the steps the model marks, at most once per repaint interval.
+// A stroke writes every step between two mouse positions, so a fast
+// movement leaves no holes.
 class CSequencerView : public vx::gui::CView {
 public:
     static constexpr vx::gui::CColour kBackground = vx::gui::rgb(0, 16, 41);
@@ -35,6 +37,15 @@ public:
         int note;
     };
     static CCell cellAt(vx::gui::CPoint p, int height, int lowestNote, int rowHeight);
+    // [any] The points a stroke from one mouse position to the next draws:
+    // for every step column strictly between the two (only the grid's
+    // columns), its middle at the height of the straight line there,
+    // rounded; then `to` itself.
+    struct CStroke {
+        std::array<vx::gui::CPoint, CSequencer::kSteps + 1> points;
+        int count = 0;
+    };
+    static CStroke stroke(vx::gui::CPoint from, vx::gui::CPoint to);
 
     void onPaint(vx::gui::CDrawContext& dc) override;
     bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
@@ -50,11 +61,14 @@ public:
 private:
     // The step under p takes its note when p lies inside area.
     void drawAt(vx::gui::CPoint p, const vx::gui::CRect& area);
+    // Every step from the last mouse position up to p, each where the line
+    // between them crosses it, then p itself.
+    void strokeTo(vx::gui::CPoint p, const vx::gui::CRect& area);
     void stopDrawing();
 
     CSequencer& sequencer;
     const std::int32_t& rate;
     bool isDrawing = false;
-    bool releasing = false;
+    vx::gui::CPoint lastPoint{};
     std::uint32_t lastRepaint = 0;
 };

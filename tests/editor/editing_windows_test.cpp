@@ -3,6 +3,7 @@
 #include "editor_harness.h"
 
 #include "editor/views/curve_view.h"
+#include "editor/views/key_strip_view.h"
 #include "editor/views/sequencer_view.h"
 #include "engine/engine.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -80,17 +82,116 @@ TEST(SequencerGrid, DrawingALineAcrossTheGridWritesEveryStepPassed) {
     const auto [xe, ye] = gridPoint(127, noteOf(127));
     in.up(xe, ye).send();
     CSequencer& seq = h.engine().sequencer;
-    for (int s = 0; s < 128; ++s) EXPECT_EQ(seq.step(s), s == 100 ? 60 : noteOf(s)) << "step " << s;
-    // The drawn note stays marked on the keys after the release.
-    EXPECT_EQ(seq.keyStrip().inputNote(), noteOf(127));
+    // The jumped step takes the note halfway along the line from 99 (52) to 101 (62).
+    for (int s = 0; s < 128; ++s) EXPECT_EQ(seq.step(s), s == 100 ? 57 : noteOf(s)) << "step " << s;
     // And the grid shows the line.
-    for (int s : {0, 1, 64, 127}) {
-        const auto [x, y] = gridPoint(s, noteOf(s));
+    for (int s : {0, 1, 64, 100, 127}) {
+        const auto [x, y] = gridPoint(s, seq.step(s));
         EXPECT_EQ(h.pixel(x, y),
                   s == seq.playheadStep() ? CSequencerView::kPlayheadCell : CSequencerView::kCell)
             << "step " << s;
         EXPECT_EQ(h.pixel(x, y - 7), CSequencerView::kBackground) << "step " << s;
     }
+}
+
+// One gesture in grid pixels (x from the grid's left, y from its top) and
+// the steps it writes: runs of consecutive steps whose note climbs by a
+// fixed amount per step. Every other step keeps 60.
+struct CStrokeCase {
+    const char* what;
+    std::vector<std::pair<int, int>> stroke; // down, moves, up
+    struct CRun {
+        int first, last, note, rise;
+    };
+    std::vector<CRun> written;
+};
+
+// The middle of a cell in the default view, in grid pixels.
+std::pair<int, int> cell(int step, int note) {
+    return {3 * step + 1, kGridH - (note - 48) * 7 - 3};
+}
+
+TEST(SequencerGrid, AFastStrokeWritesEveryStepBetweenTwoMousePositionsAlongTheLine) {
+    const CStrokeCase cases[] = {
+        {"rising to the right in one move", {cell(10, 50), cell(20, 60), cell(20, 60)}, {{10, 20, 50, 1}}},
+        {"falling to the left in one move", {cell(40, 64), cell(30, 54), cell(30, 54)}, {{30, 40, 54, 1}}},
+        {"level across the whole grid", {cell(0, 55), cell(127, 55), cell(127, 55)}, {{0, 127, 55, 0}}},
+        {"down then up again, two moves",
+         {cell(60, 64), cell(64, 56), cell(68, 64), cell(68, 64)},
+         {{60, 64, 64, -2}, {65, 68, 58, 2}}},
+        {"the release point ends the line", {cell(90, 50), cell(93, 56)}, {{90, 93, 50, 2}}},
+        {"steep: one move climbs many rows", {cell(5, 48), cell(7, 66), cell(7, 66)}, {{5, 7, 48, 9}}},
+        {"out of the right edge", {cell(120, 50), {383 + 30, cell(0, 50).second}}, {{120, 127, 50, 0}}},
+        {"out of the left edge", {cell(5, 66), {-30, cell(0, 66).second}}, {{0, 5, 66, 0}}},
+        // The line leaves the window at the top after step 26: above it nothing is written.
+        {"out over the top", {cell(10, 50), {91, -22}}, {{10, 26, 50, 1}}},
+        {"a move within one step only retunes it",
+         {cell(50, 50), {150, 20}, cell(50, 62)},
+         {{50, 50, 62, 0}}},
+    };
+    for (const CStrokeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEditorHarness h;
+        h.openPanel();
+        CInput in(h);
+        for (std::size_t i = 0; i < c.stroke.size(); ++i) {
+            const int x = kGridX + c.stroke[i].first, y = kGridY + c.stroke[i].second;
+            if (i == 0)
+                in.down(x, y);
+            else if (i + 1 == c.stroke.size())
+                in.up(x, y);
+            else
+                in.move(x, y);
+        }
+        in.send();
+        std::vector<int> want(128, 60);
+        for (const auto& r : c.written)
+            for (int s = r.first; s <= r.last; ++s) want[std::size_t(s)] = r.note + (s - r.first) * r.rise;
+        const CSequencer& seq = h.engine().sequencer;
+        for (int s = 0; s < 128; ++s) EXPECT_EQ(seq.step(s), want[std::size_t(s)]) << "step " << s;
+    }
+}
+
+TEST(SequencerGrid, AStrokeFromFarOutsideVisitsOnlyTheGridsColumns) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const struct {
+        vx::gui::CPoint from, to;
+        int points;
+    } cases[] = {
+        {{kMin, kMin}, {kMax, kMax}, 129}, // every column, then the end
+        {{kMax, 0}, {kMin, 0}, 129},
+        {{-5, 10}, {-100000, 10}, 1}, // wholly left of the grid
+        {{500, 10}, {kMax, kMin}, 1}, // wholly right of it
+        {{-1, 10}, {3, 10}, 2},       // -1 lies left of step 0, which is between
+        {{0, 10}, {3, 10}, 1},        // from step 0 itself nothing is
+    };
+    for (const auto& c : cases) {
+        const CSequencerView::CStroke s = CSequencerView::stroke(c.from, c.to);
+        EXPECT_EQ(s.count, c.points) << c.from.x << " -> " << c.to.x;
+        EXPECT_EQ(s.points[std::size_t(s.count - 1)], c.to);
+        for (int i = 0; i + 1 < s.count; ++i) {
+            EXPECT_GE(s.points[std::size_t(i)].x, 0);
+            EXPECT_LT(s.points[std::size_t(i)].x, 383);
+        }
+    }
+}
+
+TEST(SequencerGrid, TheKeysMarkTheDrawnNoteUntilTheButtonIsReleased) {
+    CEditorHarness h;
+    h.openPanel();
+    const CKeyStrip& keys = h.engine().sequencer.keyStrip();
+    // The C at the bottom of the strip, note 48.
+    auto keyColour = [&] { return h.pixel(374 - 32 + 5, kGridY + 131); };
+    ASSERT_EQ(keyColour(), CKeyStripView::kWhiteKeyColour);
+    CInput in(h);
+    const auto [x, y] = gridPoint(30, 48);
+    in.down(x, y).move(x + 6, y).send();
+    EXPECT_EQ(keys.inputNote(), 48);
+    EXPECT_EQ(keyColour(), CKeyStripView::kInputNoteColour);
+    in.up(x + 6, y).send();
+    EXPECT_EQ(keys.inputNote(), -1);
+    EXPECT_EQ(keyColour(), CKeyStripView::kWhiteKeyColour) << "cleared as a played note is";
+    EXPECT_EQ(h.engine().sequencer.step(32), 48) << "the drawn steps stay";
 }
 
 TEST(SequencerGrid, MovingWithoutAPressDrawsNothingAndAPressOnTheEdgeDoesNotDraw) {
@@ -103,11 +204,15 @@ TEST(SequencerGrid, MovingWithoutAPressDrawsNothingAndAPressOnTheEdgeDoesNotDraw
     in.down(kGridX, kGridY + 60).send();
     EXPECT_EQ(h.engine().sequencer.step(0), 60);
     in.move(x, y).up(x, y).send();
-    EXPECT_EQ(h.engine().sequencer.step(10), 55);
-    for (int s = 0; s < 128; ++s) {
-        if (s == 10) continue;
-        EXPECT_EQ(h.engine().sequencer.step(s), 60) << s;
+    const CSequencer& seq = h.engine().sequencer;
+    EXPECT_EQ(seq.step(0), 60) << "the pressed step";
+    EXPECT_EQ(seq.step(10), 55);
+    // The steps between follow the line from the press (note 58 there) down to 55.
+    for (int s = 1; s < 10; ++s) {
+        EXPECT_LE(seq.step(s), 58) << s;
+        EXPECT_GE(seq.step(s), seq.step(s + 1)) << s;
     }
+    for (int s = 11; s < 128; ++s) EXPECT_EQ(seq.step(s), 60) << s;
 }
 
 TEST(SequencerGrid, DraggingAboveTheTopWhileCapturedEntersTheTopRowOnly) {

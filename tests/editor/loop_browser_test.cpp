@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,9 @@ struct LoopBrowserTest : ::testing::Test {
         temp.write("Loops/ZAP.WAV", wav(Format{}, constant16(3000, -7000)));
         temp.write("Loops/broken.wav", Bytes(40, 'z'));
         temp.write("Loops/notes.txt", Bytes(10, 'a'));
+        // Hidden ones, which the browser leaves out.
+        temp.write("Loops/.git/HEAD", Bytes(10, 'a'));
+        temp.write("Loops/.hidden.wav", stereoLoop(100));
         loops = utf8(temp.dir() / "Loops");
         settings = utf8(temp.dir() / "settings.INI");
         CSettingsFile::setPathOverride(settings);
@@ -226,6 +231,23 @@ TEST(FolderContents, AFolderThatCannotBeReadListsNothing) {
     TempDir t;
     const std::string file = t.write("plain.wav", Bytes(4, 0));
     EXPECT_TRUE(CFolderContents::read(file, "*.wav").empty()) << "a file is no folder";
+}
+
+TEST(FolderContents, NamesBeginningWithADotAreLeftOutButAHiddenFolderStillLists) {
+    TempDir t;
+    const Bytes loop = stereoLoop(10);
+    for (const char* name : {"a/.git/take.wav", "a/.config/x.wav", "a/.cue.wav", "a/..two.wav", "a/keep.wav",
+                             "a/Beats/one.wav", "a/.DS_Store"})
+        t.write(name, loop);
+    auto names = [](const std::string& folder) {
+        std::vector<std::string> out;
+        for (const CFolderEntry& e : CFolderContents::read(folder, "*.wav")) out.push_back(e.name);
+        return out;
+    };
+    const std::string a = utf8(t.dir() / "a");
+    EXPECT_EQ(names(a), (std::vector<std::string>{"..", "Beats", "keep.wav"}));
+    EXPECT_EQ(names(CFolderContents::join(a, ".git")), (std::vector<std::string>{"..", "take.wav"}))
+        << "a hidden folder the browser starts in still shows its files";
 }
 
 TEST(FolderContents, PatternsMatchExtensionsWithoutRegardToCase) {
