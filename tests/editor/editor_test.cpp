@@ -259,15 +259,16 @@ TEST(Editor, SyncModeShowsEitherTransportButtonsOrTheOffset) {
     EXPECT_FALSE(offset->visible());
 }
 
-// Inside a cutout's place, where no shown control window covers it, the
-// frame shows either the cutout's printing or the bare panel picture; the
-// surface is scrolled by (sx, sy).
+// Pixels of a cutout's place where its printing changes the panel.
 struct CPrintingSeen {
     int printed = 0;
     int bare = 0;
     int neither = 0;
 };
 
+// Inside a cutout's place, where no shown control window covers it, the
+// frame shows either the cutout's printing or the bare panel picture; the
+// surface is scrolled by (sx, sy).
 CPrintingSeen printingSeen(CEditorHarness& h, const CPanelCutoutPlace& place, int sx, int sy) {
     const vx::gui::CBitmap* panel = vx::gui::skinBitmap(3030);
     const vx::gui::CBitmap* cut = vx::gui::skinBitmap(place.bitmapId);
