@@ -22,6 +22,11 @@ enum class CLabelPlace : unsigned char { kAbove, kBelow, kLeft, kRight };
 // Small pictures printed beside lamps (the LFO oscillator shapes).
 enum class CPanelIcon : unsigned char { kNone, kSine, kSquare, kSaw, kTriangle, kRandom };
 
+// Printing that belongs to a control the sync option hides (its label, the
+// recess under a display): kept off the panel picture and shown only with
+// the control (editor/panel_layout.h places each).
+enum class CPanelCutout : unsigned char { kNone, kPlay, kStop, kSyncOffset };
+
 // The box a control's printed label takes (its width and the height of its
 // capitals), on the side place names, a few pixels clear of the window.
 constexpr CPanelRect labelBox(const CPanelRect& control, int width, int capHeight, CLabelPlace place) {

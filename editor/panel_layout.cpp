@@ -17,8 +17,8 @@ const CPanelSection kSections[] = {
     {{366, 34, 417, 163}, "LOOP"},
     {{2, 209, 104, 133}, "PRE FILTERS"},
     {{108, 209, 88, 133}, "WAVESHAPER"},
-    {{198, 209, 82, 133}, "SYNTH"},
-    {{282, 209, 52, 133}, "ROUTING"},
+    {{198, 209, 79, 133}, "SYNTH"},
+    {{279, 209, 55, 133}, "ROUTING"},
     {{2, 343, 330, 66}, "ENVELOPE FILTER"},
     {{2, 410, 330, 66}, "LFO FILTER"},
     {{2, 477, 62, 66}, "DRIVE"},
@@ -39,7 +39,7 @@ const CPanelWell kWells[] = {
 const CPanelMark kMarks[] = {
     // Master section: the offset controls replace play and stop while the
     // host drives the transport.
-    {113, 86, "Sync offset", A::kCentre},
+    {113, 86, "Sync offset", A::kCentre, CPanelCutout::kSyncOffset},
     {89, 114, "Repeats", A::kLeft},
     {77, 139, "Beat", A::kRight},
     {88, 196, "Reverse", A::kCentre},
@@ -51,8 +51,9 @@ const CPanelMark kMarks[] = {
     {202, 196, "Dry", A::kSmall},
     {222, 196, "Wet", A::kSmall},
     {279, 144, "Loop slots", A::kCentre},
-    // Under the tempo window arrows, in the loop section's header.
-    {772, 35, "BPM", A::kCentre},
+    // Under the tempo window arrows, in the loop section's header (clear of
+    // its edge).
+    {769, 36, "BPM", A::kHeader},
     // The routing switch: lever up parallel, down series.
     {308, 224, "Env/LFO", A::kCentre},
     {308, 250, "Parallel", A::kCentre},
@@ -64,7 +65,26 @@ const CPanelMark kMarks[] = {
     {778, 455, "OFFSET", A::kVertical},
 };
 
+// Each holds every pixel its printing touches, anti-aliasing included, and
+// no other cutout's.
+const CPanelCutoutPlace kCutouts[] = {
+    {CPanelCutout::kPlay, 3006, {54, 46, 32, 13}},
+    {CPanelCutout::kStop, 3007, {99, 46, 32, 13}},
+    {CPanelCutout::kSyncOffset, 3008, {84, 59, 60, 39}},
+};
+
 } // namespace
+
+const CPanelCutoutPlace* panelCutouts(std::size_t& count) {
+    count = sizeof kCutouts / sizeof kCutouts[0];
+    return kCutouts;
+}
+
+const CPanelCutoutPlace* panelCutout(CPanelCutout cutout) {
+    for (const CPanelCutoutPlace& c : kCutouts)
+        if (c.cutout == cutout) return &c;
+    return nullptr;
+}
 
 const CPanelSection* panelSections(std::size_t& count) {
     count = sizeof kSections / sizeof kSections[0];

@@ -36,12 +36,25 @@ struct CPanelWell {
 // Printed text not tied to one control: anchor x is the left edge, the
 // centre or the right edge of the text; y is the top of its capitals.
 // Small text is centred; vertical text reads from bottom to top with its
-// centre at (x, y).
-enum class CMarkAlign : unsigned char { kLeft, kCentre, kRight, kSmall, kVertical };
+// centre at (x, y); header text sits in a section's header bar in the
+// letters of the titles, centred.
+enum class CMarkAlign : unsigned char { kLeft, kCentre, kRight, kSmall, kVertical, kHeader };
 struct CPanelMark {
     int x, y;
     const char* text;
     CMarkAlign align;
+    // Printed with a control that can hide, in its cutout.
+    CPanelCutout cutout = CPanelCutout::kNone;
+};
+
+// Where the printing of a cutout goes: the skin generator leaves it off the
+// panel picture and draws the panel at rect with it into bitmap bitmapId;
+// the editor paints that bitmap over the panel while the control printed
+// with it (the wiring row of the same cutout) has its window shown.
+struct CPanelCutoutPlace {
+    CPanelCutout cutout;
+    int bitmapId;
+    CPanelRect rect;
 };
 
 // The box of a mark that is not vertical.
@@ -57,6 +70,9 @@ constexpr int kSmallMarkPixelHeight = 10;
 const CPanelSection* panelSections(std::size_t& count);
 const CPanelWell* panelWells(std::size_t& count);
 const CPanelMark* panelMarks(std::size_t& count);
+const CPanelCutoutPlace* panelCutouts(std::size_t& count);
+// [any] The place of a cutout; nullptr for kNone.
+const CPanelCutoutPlace* panelCutout(CPanelCutout cutout);
 
 // [any] The panel picture's size.
 constexpr int kPanelPictureWidth = 784;

@@ -194,6 +194,10 @@ CWiringRow labelled(CWiringRow r, const char* text, CLabelPlace place = CLabelPl
     r.labelPlace = place;
     return r;
 }
+CWiringRow shownWith(CWiringRow r, CPanelCutout cutout) {
+    r.cutout = cutout;
+    return r;
+}
 CWiringRow pictured(CWiringRow r, CPanelIcon icon) {
     r.icon = icon;
     r.labelPlace = CLabelPlace::kAbove;
@@ -231,7 +235,7 @@ CWiringRow wideUnder(Field f, int knobX, int row, int cells, int decimals, float
 }
 
 // Sections of the lower left (editor/panel_layout.cpp frames them).
-constexpr int kPreX = 2, kShaperX = 108, kSynthX = 198, kRoutingX = 282;
+constexpr int kPreX = 2, kShaperX = 108, kSynthX = 198, kRoutingX = 279;
 constexpr int kEnvSelectorX = 255, kLfoSelectorX = 188;
 constexpr int kDistX = 2, kFlangerX = 66, kDelayX = 176;
 // The post filter's knobs stand left of its curve, its type selector above it.
@@ -412,7 +416,7 @@ const CWiringRow kRows[] = {
                     CLfoFilter::kSync, kLfoSync),
              "Sync"),
     // Envelope and LFO filters in series (on, lever down) or parallel; read by the chain.
-    toggle(&field<&C::seriesSwitch>, kRoutingX + 12, 262, Button::kToggleSkin, true, M::kNone, 0, kSeries),
+    toggle(&field<&C::seriesSwitch>, kRoutingX + 15, 262, Button::kToggleSkin, true, M::kNone, 0, kSeries),
     // Post filter: knobs left of the curve, the type selector above it and
     // the scale and offset buttons right of it.
     labelled(knob(&field<&C::postResonanceKnob>, kPostKnobX, kPostResY, 0.1f, M::kPostFilterLeft,
@@ -496,16 +500,20 @@ const CWiringRow kRows[] = {
     labelled(button(&field<&C::loadButton>, 7, 60, {Button::kLoadSkin, false, 1.0f, false, false},
                     M::kSlotBank, CSlotBank::kLoad),
              "Load"),
-    labelled(button(&field<&C::playButton>, 54, 60, {Button::kPlaySkin, false, 1.0f, false, false},
-                    M::kSlotBank, CSlotBank::kPlayStop),
-             "Play"),
-    labelled(button(&field<&C::stopButton>, 99, 60, {Button::kStopSkin, false, 0.0f, false, false},
-                    M::kSlotBank, CSlotBank::kPlayStop),
-             "Stop"),
+    // Play and stop stand where the sync offset stands while the host
+    // drives the transport; each takes its printing along.
+    shownWith(labelled(button(&field<&C::playButton>, 54, 60, {Button::kPlaySkin, false, 1.0f, false, false},
+                              M::kSlotBank, CSlotBank::kPlayStop),
+                       "Play"),
+              CPanelCutout::kPlay),
+    shownWith(labelled(button(&field<&C::stopButton>, 99, 60, {Button::kStopSkin, false, 0.0f, false, false},
+                              M::kSlotBank, CSlotBank::kPlayStop),
+                       "Stop"),
+              CPanelCutout::kStop),
     arrow(&field<&C::syncOffsetUpButton>, 126, 59, true, -1.0f, true, M::kSlotBank, CSlotBank::kSyncOffset),
     arrow(&field<&C::syncOffsetDownButton>, 126, 72, false, -2.0f, true, M::kSlotBank,
           CSlotBank::kSyncOffset),
-    display(&field<&C::syncOffsetDisplay>, 90, 60, 2, 0, 0.0f, 1.0f),
+    shownWith(display(&field<&C::syncOffsetDisplay>, 90, 60, 2, 0, 0.0f, 1.0f), CPanelCutout::kSyncOffset),
     labelled(display(&field<&C::tempoDisplay>, 7, 99, 4, 1, 0.0f, 1.0f), "Tempo", CLabelPlace::kBelow),
     arrow(&field<&C::tempoUpButton>, 75, 98, true, 0.0f, true, M::kSlotBank, CSlotBank::kTempoUp),
     arrow(&field<&C::tempoDownButton>, 75, 111, false, 0.0f, true, M::kSlotBank, CSlotBank::kTempoDown),

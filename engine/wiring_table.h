@@ -30,6 +30,9 @@ struct CWiringRow {
     const char* label;
     CLabelPlace labelPlace;
     CPanelIcon icon;
+    // For a control the sync option hides: the cutout its label (and a
+    // display's recess) is printed in, so that they hide with it.
+    CPanelCutout cutout = CPanelCutout::kNone;
 };
 
 // A module's report link k going to a display or the first lamp of a chain.

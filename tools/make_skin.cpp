@@ -1,7 +1,7 @@
 // Writes every skin bitmap of the editor as resources/skin/<id>.bmp: the
 // knob strip, thumbs, buttons, lamps, digits, display gradients, the panel
-// picture and the splash. The output depends on nothing but this program,
-// the wiring table and the panel layout, so it is the same on every run.
+// picture, the printing that shows only with its control, and the splash. The output depends on nothing but
+// this program, the wiring table and the panel layout, so it is the same on every run.
 //
 //   make_skin <folder>                 write the bitmaps into the folder
 //   make_skin <folder> --preview <bmp> also write the panel with every
@@ -26,11 +26,21 @@ int main(int argc, char** argv) {
 
     std::vector<skin::CSkinPicture> skins = skin::controlSkins();
     const skin::CCanvas panel = skin::panelPicture();
+    int failed = 0;
+    for (const skin::CCutoutPicture& c : skin::cutoutPictures(panel)) {
+        // A cutout that cut its printing short would show it clipped.
+        if (!c.ink.inside(c.place.rect)) {
+            std::fprintf(stderr,
+                         "make_skin: the printing of bitmap %d reaches %d,%d %dx%d, beyond its place\n",
+                         c.place.bitmapId, c.ink.x, c.ink.y, c.ink.width, c.ink.height);
+            ++failed;
+        }
+        skins.push_back({c.place.bitmapId, c.picture});
+    }
     const skin::CCanvas shown = skin::controlsPreview(panel, skins);
     skins.push_back({3030, panel});
     skins.push_back({3076, skin::splashPicture(shown)});
 
-    int failed = 0;
     for (const skin::CSkinPicture& s : skins) {
         const std::string path = folder + "/" + std::to_string(s.id) + ".bmp";
         if (!skin::writeBmp(s.picture, path)) {

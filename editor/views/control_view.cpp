@@ -20,8 +20,14 @@ void CControlView::followHidden() {
     const bool wanted = !modelHidden();
     if (wanted == visible()) return;
     show(wanted);
-    // The panel shows again where a hidden control was.
-    if (parent()) parent()->invalidateRect(rect(), true);
+    // The panel shows again where a hidden control was, and its printing
+    // comes or goes with it. The parent takes client coordinates, which
+    // are its content's less its scroll.
+    vx::gui::CView* surface = parent();
+    if (!surface) return;
+    const vx::gui::CPoint scrolled = surface->scrollOffset();
+    surface->invalidateRect(rect().offset(-scrolled.x, -scrolled.y), true);
+    surface->invalidateRect(panel.cutoutOf(*this).offset(-scrolled.x, -scrolled.y), true);
 }
 
 void CControlView::onDestroy() {

@@ -102,7 +102,7 @@ void CKeyStripView::onPaint(vx::gui::CDrawContext& dc) {
 bool CKeyStripView::onEraseBackground(vx::gui::CDrawContext& dc) {
     const int h = builtHeight;
     // The row under the frame belongs to the panel picture.
-    dc.copy(panel.selectPanel(), rect().left, rect().top + h, CKeyStrip::kWidth, rect().height() - h, 0, h);
+    panel.drawPanel(dc, rect().left, rect().top + h, CKeyStrip::kWidth, rect().height() - h, 0, h);
     dc.fillRegion(gap, kBlackKeyColour);
     dc.frame3d({0, 0, CKeyStrip::kWidth, h}, vx::gui::rgb(17, 17, 17), vx::gui::rgb(102, 102, 102));
     return true;

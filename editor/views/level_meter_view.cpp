@@ -62,7 +62,7 @@ bool CLevelMeterView::onEraseBackground(vx::gui::CDrawContext& dc) {
     const int w = rect().width(), h = rect().height();
     const int barWidth = 2 * w / 5;
     // The strip between the bars belongs to the panel picture (its well).
-    dc.copy(panel.selectPanel(), rect().left + barWidth, rect().top, 3 * w / 5 - barWidth, h, barWidth, 0);
+    panel.drawPanel(dc, rect().left + barWidth, rect().top, 3 * w / 5 - barWidth, h, barWidth, 0);
     const auto outerTopLeft = vx::gui::rgb(56, 56, 56), outerBottomRight = vx::gui::rgb(119, 119, 119);
     const auto innerTopLeft = vx::gui::rgb(0, 0, 0), innerBottomRight = vx::gui::rgb(102, 102, 102);
     dc.frame3d(CRect::sized(0, 0, barWidth, h), outerTopLeft, outerBottomRight);

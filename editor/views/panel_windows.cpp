@@ -1,5 +1,6 @@
 #include "editor/views/panel_windows.h"
 
+#include "editor/panel_layout.h"
 #include "engine/engine.h"
 #include "engine/wiring_table.h"
 
@@ -13,6 +14,10 @@ void CPanelWindows::build(vx::gui::CView& surface, CEngine& engine) {
         CControl& control = rows[i].control(engine.controls);
         std::unique_ptr<CControlView> view(makeControlView(control, panel));
         if (!view || !view->createOn(surface)) continue;
+        if (const CPanelCutoutPlace* cut = panelCutout(rows[i].cutout)) {
+            const CPanelRect r = cut->rect;
+            panel.addCutout(*view, cut->bitmapId, vx::gui::CRect::sized(r.x, r.y, r.width, r.height));
+        }
         byControl[&control] = view.get();
         views.push_back(std::move(view));
     }
@@ -23,6 +28,7 @@ void CPanelWindows::build(vx::gui::CView& surface, CEngine& engine) {
 }
 
 void CPanelWindows::destroy() {
+    panel.forgetCutouts();
     // Children first: a control's window says goodbye to its model.
     for (auto& v : views) v->destroy();
     views.clear();

@@ -38,7 +38,7 @@ void vScrollBkgrnd::onDraw(vx::gui::CDrawContext& dc) {
         drawSplash(dc);
         return;
     }
-    dc.copy(panel.selectPanel(), 0, 0);
+    panel.drawPanel(dc, 0, 0, panel.width(), panel.height());
 }
 
 void vScrollBkgrnd::drawSplash(vx::gui::CDrawContext& dc) {

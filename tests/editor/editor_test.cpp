@@ -2,8 +2,10 @@
 // queue across threads, closing and reopening, a host that drops its window.
 #include "editor_harness.h"
 
+#include "editor/panel_layout.h"
 #include "engine/engine.h"
 #include "engine/wiring_table.h"
+#include "platform/gui/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,89 @@ TEST(Editor, SyncModeShowsEitherTransportButtonsOrTheOffset) {
     h.run(200);
     EXPECT_TRUE(play->visible());
     EXPECT_FALSE(offset->visible());
+}
+
+// Pixels of a cutout's place where its printing changes the panel.
+struct CPrintingSeen {
+    int printed = 0;
+    int bare = 0;
+    int neither = 0;
+};
+
+// Inside a cutout's place, where no shown control window covers it, the
+// frame shows either the cutout's printing or the bare panel picture; the
+// surface is scrolled by (sx, sy).
+CPrintingSeen printingSeen(CEditorHarness& h, const CPanelCutoutPlace& place, int sx, int sy) {
+    const vx::gui::CBitmap* panel = vx::gui::skinBitmap(3030);
+    const vx::gui::CBitmap* cut = vx::gui::skinBitmap(place.bitmapId);
+    CPrintingSeen seen;
+    if (!panel || !cut) return seen;
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    for (int y = place.rect.y; y < place.rect.bottom(); ++y)
+        for (int x = place.rect.x; x < place.rect.right(); ++x) {
+            bool covered = false;
+            for (std::size_t i = 0; i < count && !covered; ++i) {
+                if (rows[i].hidden) continue;
+                const CControl& c = rows[i].control(h.engine().controls);
+                const auto* view = h.editor().panelWindows().viewOf(c);
+                covered = view && view->visible() && view->rect().contains(x, y);
+            }
+            if (covered) continue;
+            const std::uint32_t shown = h.pixel(x - sx, y - sy);
+            const std::uint32_t printed = cut->pixel(x - place.rect.x, y - place.rect.y);
+            // Only where the printing changes the panel can the two be told apart.
+            if (printed == panel->pixel(x, y)) continue;
+            if (shown == printed)
+                ++seen.printed;
+            else if (shown == panel->pixel(x, y))
+                ++seen.bare;
+            else
+                ++seen.neither;
+        }
+    return seen;
+}
+
+TEST(Editor, TheLabelsAndRecessOfHiddenControlsHideWithThem) {
+    struct Case {
+        bool sync;
+        // Whether the printing of play, stop and the sync offset shows.
+        bool play, stop, offset;
+    };
+    const Case cases[] = {{true, false, false, true}, {false, true, true, false}, {true, false, false, true}};
+    // The second run scrolls the surface: what comes and goes must be
+    // repainted where it is seen.
+    for (const bool scrolled : {false, true}) {
+        CEditorHarness h;
+        h.engine().applySyncMode(true);
+        h.openPanel();
+        int sx = 0, sy = 0;
+        if (scrolled) {
+            h.editor().resize(500, 400);
+            h.editor().surfaceView()->scrollTo({30, 20});
+            sx = h.editor().surfaceView()->scrollPosition().x;
+            sy = h.editor().surfaceView()->scrollPosition().y;
+            ASSERT_EQ(sx, 30);
+        }
+        h.run(200);
+        for (const Case& c : cases) {
+            h.engine().applySyncMode(c.sync);
+            h.run(200);
+            const std::pair<CPanelCutout, bool> wanted[] = {{CPanelCutout::kPlay, c.play},
+                                                            {CPanelCutout::kStop, c.stop},
+                                                            {CPanelCutout::kSyncOffset, c.offset}};
+            for (const auto& [cutout, shown] : wanted) {
+                const CPanelCutoutPlace* place = panelCutout(cutout);
+                ASSERT_NE(place, nullptr);
+                const CPrintingSeen seen = printingSeen(h, *place, sx, sy);
+                const std::string what = "bitmap " + std::to_string(place->bitmapId) + ", sync " +
+                                         std::to_string(c.sync) + ", scrolled " + std::to_string(scrolled);
+                EXPECT_EQ(seen.neither, 0) << what;
+                EXPECT_GT(shown ? seen.printed : seen.bare, 20) << what;
+                EXPECT_EQ(shown ? seen.bare : seen.printed, 0) << what;
+            }
+        }
+    }
 }
 
 TEST(Editor, AKnobDraggedThroughHostEventsMovesItsParameter) {

@@ -1,7 +1,8 @@
 # Takes a screenshot of the editor and compares it with tests/golden/NAME.png
 # (panel_default: the editor at its defaults). LOOP puts a loop into slot 0,
 # PLAY_SECONDS plays it that long first, STATES (make_golden_states) writes
-# the program state NAME.fxp that the editor opens with.
+# the state STATE (a program NAME.fxp or a bank NAME.fxb) that the editor
+# opens with.
 if(NOT DEFINED NAME)
   set(NAME panel_default)
 endif()
@@ -28,7 +29,7 @@ if(DEFINED STATES)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "make_golden_states failed: ${err}")
   endif()
-  list(APPEND extra --state ${WORK}/${NAME}.fxp)
+  list(APPEND extra --state ${WORK}/${STATE})
 endif()
 set(golden ${SOURCE}/tests/golden/${NAME}.png)
 set(out ${WORK}/${NAME}.png)

@@ -1,8 +1,11 @@
 // Writes the program states the golden editor pictures are taken from:
 //   make_golden_states FOLDER
 // drawn_sequence.fxp: a line of notes over the grid with the playhead on it;
-// random_curve.fxp: the post-filter curve randomized from a fixed seed.
-// Both are made from the instrument's own state, so they follow its format.
+// random_curve.fxp: the post-filter curve randomized from a fixed seed;
+// panel_own_transport.fxb: a bank (whose header holds the sync option) with
+// the instrument's own play and stop keys instead of the host's transport
+// and its sync offset.
+// All are made from the instrument's own state, so they follow its format.
 #include "engine/engine.h"
 #include "formats/vst2/vst_plugin.h"
 
@@ -22,22 +25,30 @@ void appendBE32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
 }
 
-// A program chunk file ('CcnK' ... 'FPCh'), as a host saves one.
-bool writeProgram(CVstPlugin& plugin, const std::string& path) {
+// A program or bank chunk file ('CcnK' ... 'FPCh' or 'FBCh'), as a host
+// saves one.
+bool writeState(CVstPlugin& plugin, const std::string& path, bool bank) {
     void* data = nullptr;
-    const std::int32_t size = plugin.getChunk(&data, true);
+    const std::int32_t size = plugin.getChunk(&data, !bank);
     if (size <= 0 || data == nullptr) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    constexpr std::size_t kHeader = 60, kName = 28;
+    constexpr std::size_t kProgramHeader = 60, kName = 28, kBankHeader = 160, kBankReserved = 124;
+    const std::size_t header = bank ? kBankHeader : kProgramHeader;
     std::vector<std::uint8_t> out;
     appendBE32(out, 0x43636E4Bu);
-    appendBE32(out, std::uint32_t(kHeader + std::size_t(size) - 8));
-    appendBE32(out, 0x46504368u);
-    appendBE32(out, 1);
+    appendBE32(out, std::uint32_t(header + std::size_t(size) - 8));
+    appendBE32(out, bank ? 0x46424368u : 0x46504368u);
+    appendBE32(out, bank ? 2 : 1);
     appendBE32(out, std::uint32_t(plugin.getAeffect()->uniqueID));
     appendBE32(out, std::uint32_t(plugin.getAeffect()->version));
-    appendBE32(out, std::uint32_t(plugin.getAeffect()->numParams));
-    out.insert(out.end(), kName, 0);
+    if (bank) {
+        appendBE32(out, std::uint32_t(plugin.getAeffect()->numPrograms));
+        appendBE32(out, 0);
+        out.insert(out.end(), kBankReserved, 0);
+    } else {
+        appendBE32(out, std::uint32_t(plugin.getAeffect()->numParams));
+        out.insert(out.end(), kName, 0);
+    }
     appendBE32(out, std::uint32_t(size));
     out.insert(out.end(), bytes, bytes + size);
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -61,6 +72,11 @@ void randomCurve(CEngine& e) {
     e.modules.postFilterCurve.input(CPostFilterCurve::kRandomize, 0.0f);
 }
 
+void ownTransport(CEngine& e) {
+    e.syncToHost.store(false);
+    e.applySyncMode(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,12 +88,14 @@ int main(int argc, char** argv) {
     struct Picture {
         const char* file;
         void (*make)(CEngine&);
+        bool bank;
     };
     for (const Picture p :
-         {Picture{"drawn_sequence.fxp", drawSequence}, Picture{"random_curve.fxp", randomCurve}}) {
+         {Picture{"drawn_sequence.fxp", drawSequence, false}, Picture{"random_curve.fxp", randomCurve, false},
+          Picture{"panel_own_transport.fxb", ownTransport, true}}) {
         CVstPlugin plugin(quietHost);
         p.make(plugin.getEngine());
-        if (!writeProgram(plugin, folder + "/" + p.file)) {
+        if (!writeState(plugin, folder + "/" + p.file, p.bank)) {
             std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), p.file);
             return 1;
         }

@@ -274,6 +274,55 @@ TEST_F(Wired, PrintedLabelsAndMarksStayClearOfEachOtherTheControlsAndTheDisplays
     }
 }
 
+bool hiddenNow(CControl& c) {
+    if (c.kind() == CControl::kImageButton) return static_cast<CImageButton&>(c).isHidden();
+    if (c.kind() == CControl::kDigitDisplay) return static_cast<CDigitDisplay&>(c).isHidden();
+    return false;
+}
+
+TEST_F(Wired, WhatTheSyncOptionHidesTakesItsPrintingAlong) {
+    std::size_t count = 0;
+    const CWiringRow* rows = wiringRows(count);
+    std::set<std::size_t> hideable;
+    for (const bool sync : {true, false}) {
+        engine.applySyncMode(sync);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (rows[i].hidden || !hiddenNow(rows[i].control(engine.controls))) continue;
+            hideable.insert(i);
+            // A label or a display's recess on the panel itself would stay behind.
+            const bool prints =
+                rows[i].label || rows[i].icon != CPanelIcon::kNone || rows[i].kind == CControl::kDigitDisplay;
+            if (prints) {
+                EXPECT_NE(rows[i].cutout, CPanelCutout::kNone) << "row " << i << " (sync " << sync << ")";
+            }
+        }
+    }
+    EXPECT_EQ(hideable.size(), 5u) << "play, stop, the sync offset display and its arrows";
+    // Each cutout shows with exactly one control, one that can hide.
+    std::map<CPanelCutout, int> shownWith;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rows[i].cutout == CPanelCutout::kNone) continue;
+        ++shownWith[rows[i].cutout];
+        EXPECT_TRUE(hideable.count(i)) << "row " << i << " never hides";
+    }
+    std::size_t places = 0;
+    const CPanelCutoutPlace* cutouts = panelCutouts(places);
+    EXPECT_EQ(shownWith.size(), places);
+    for (std::size_t k = 0; k < places; ++k) {
+        EXPECT_EQ(shownWith[cutouts[k].cutout], 1) << "bitmap " << cutouts[k].bitmapId;
+        EXPECT_EQ(panelCutout(cutouts[k].cutout), &cutouts[k]);
+        EXPECT_TRUE(cutouts[k].rect.inside({0, 0, kPanelPictureWidth, kPanelPictureHeight}));
+    }
+    EXPECT_EQ(panelCutout(CPanelCutout::kNone), nullptr);
+    std::size_t markCount = 0;
+    const CPanelMark* marks = panelMarks(markCount);
+    for (std::size_t m = 0; m < markCount; ++m) {
+        if (marks[m].cutout != CPanelCutout::kNone) {
+            EXPECT_EQ(shownWith[marks[m].cutout], 1) << marks[m].text;
+        }
+    }
+}
+
 struct FixedPlace {
     const CControl& control;
     int x, y;

@@ -15,7 +15,8 @@ constexpr Rgb kHeaderTop = rgb(31, 72, 118);
 constexpr Rgb kHeaderBottom = rgb(18, 44, 75);
 constexpr Rgb kTitle = rgb(221, 221, 221);
 constexpr Rgb kLabel = rgb(168, 186, 206);
-constexpr Rgb kDim = rgb(96, 122, 150);
+// The quieter marks; still over 5 : 1 on a card.
+constexpr Rgb kDim = rgb(112, 142, 174);
 constexpr Rgb kMark = rgb(100, 156, 219);
 constexpr Rgb kBright = rgb(83, 146, 215);
 constexpr Rgb kWell = rgb(0, 16, 41);

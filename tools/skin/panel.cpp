@@ -178,8 +178,6 @@ void card(CCanvas& c, const CPanelSection& s) {
         c.set(x, r.y + 1, rgb(52, 104, 160));
         c.set(x, r.y + 11, rgb(6, 14, 24));
     }
-    const int cap = capHeight(kTitleText);
-    text(c, r.x + 5, r.y + 1 + (10 - cap) / 2, s.title, kTitleText, p::kTitle);
 }
 
 // A recessed frame just outside a display window, dark inside.
@@ -218,11 +216,6 @@ void well(CCanvas& c, const CPanelWell& w) {
 }
 
 // ---- Labels and icons ---------------------------------------------------
-
-void label(CCanvas& c, const CPanelRect& r, const char* s, CLabelPlace place, Rgb colour = p::kLabel) {
-    const CPanelRect box = labelBox(r, textWidth(s, kLabelText), capHeight(kLabelText), place);
-    text(c, box.x, box.y, s, kLabelText, colour);
-}
 
 // An oscillator shape in a 10 x 6 box whose top-left is (x, y).
 void icon(CCanvas& c, float x, float y, CPanelIcon kind) {
@@ -298,40 +291,151 @@ void controlUnderlay(CCanvas& c, const CWiringRow& row, const CPanelRect& r) {
 
 } // namespace
 
-CCanvas panelPicture() {
+// ---- Prints ------------------------------------------------------------
+
+namespace {
+
+// A print with what drawing it takes.
+struct Print {
+    CPrint shown;
+    TextStyle style;
+    // Text: the top-left of its capitals; vertical text: its centre; icon:
+    // the control's top-left.
+    int x, y;
+    bool vertical = false;
+    CPanelIcon icon = CPanelIcon::kNone;
+};
+
+Print textPrint(std::string text, int x, int y, const TextStyle& style, Rgb colour,
+                CPanelCutout cutout = CPanelCutout::kNone) {
+    const CPanelRect box{x, y, textWidth(text, style), capHeight(style)};
+    return {{std::move(text), box, colour, cutout}, style, x, y};
+}
+
+std::vector<Print> prints() {
+    std::vector<Print> out;
+    out.push_back(textPrint("LOOP RESONATOR", 136, 14, TextStyle{10, 2, false}, p::kDim));
+    std::size_t n = 0;
+    const CPanelSection* sections = panelSections(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CPanelRect r = sections[i].rect;
+        out.push_back(textPrint(sections[i].title, r.x + 5, r.y + 1 + (10 - capHeight(kTitleText)) / 2,
+                                kTitleText, p::kTitle));
+    }
+    eachShownRow([&](const CWiringRow& row, const CPanelRect& r) {
+        if (row.icon != CPanelIcon::kNone) {
+            Print icon{{"", {r.x + 1, r.y - 9, 11, 8}, p::kMark, row.cutout}, kLabelText, r.x, r.y};
+            icon.icon = row.icon;
+            out.push_back(icon);
+        } else if (row.label) {
+            const CPanelRect box =
+                labelBox(r, textWidth(row.label, kLabelText), capHeight(kLabelText), row.labelPlace);
+            out.push_back(textPrint(row.label, box.x, box.y, kLabelText,
+                                    row.kind == CControl::kLamp ? p::kMark : p::kLabel, row.cutout));
+        }
+    });
+    const CPanelMark* marks = panelMarks(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CPanelMark& m = marks[i];
+        if (m.align == CMarkAlign::kVertical) {
+            const int w = textWidth(m.text, kSideText), cap = capHeight(kSideText);
+            Print turned{{m.text, {m.x - cap / 2, m.y + w / 2 - w + 1, cap, w}, p::kDim, m.cutout},
+                         kSideText,
+                         m.x,
+                         m.y};
+            turned.vertical = true;
+            out.push_back(turned);
+            continue;
+        }
+        const bool header = m.align == CMarkAlign::kHeader;
+        const TextStyle& style = header                          ? kTitleText
+                                 : m.align == CMarkAlign::kSmall ? kSmallText
+                                                                 : kLabelText;
+        const CPanelRect box = markBox(m.x, m.y, textWidth(m.text, style), capHeight(style), m.align);
+        out.push_back(textPrint(m.text, box.x, box.y, style, header ? p::kTitle : p::kLabel, m.cutout));
+    }
+    return out;
+}
+
+void draw(CCanvas& c, const Print& pr) {
+    if (pr.icon != CPanelIcon::kNone)
+        icon(c, float(pr.x) + 1.5f, float(pr.y) - 8.5f, pr.icon);
+    else if (pr.vertical)
+        verticalText(c, pr.x, pr.y, pr.shown.text, pr.style, pr.shown.colour);
+    else
+        text(c, pr.x, pr.y, pr.shown.text, pr.style, pr.shown.colour);
+}
+
+// What the panel shows while the control of layer is shown (kNone: what
+// it always shows), with or without its texts and icons.
+CCanvas drawPanel(CPanelCutout layer, bool printed) {
+    auto belongs = [layer](CPanelCutout c) { return c == CPanelCutout::kNone || c == layer; };
     CCanvas c(kPanelPictureWidth, kPanelPictureHeight);
     ground(c);
-
-    // Logotype and the instrument's line, top left above the master section.
+    // Logotype top left above the master section.
     logotype(c, 9.0f, 7.0f, 19.0f);
-    text(c, 136, 14, "LOOP RESONATOR", TextStyle{10, 2, false}, p::kDim);
-
     std::size_t n = 0;
     const CPanelSection* sections = panelSections(n);
     for (std::size_t i = 0; i < n; ++i) card(c, sections[i]);
     const CPanelWell* wells = panelWells(n);
     for (std::size_t i = 0; i < n; ++i) well(c, wells[i]);
-
     eachShownRow([&](const CWiringRow& row, const CPanelRect& r) {
-        controlUnderlay(c, row, r);
-        if (row.icon != CPanelIcon::kNone)
-            icon(c, float(r.x) + 1.5f, float(r.y) - 8.5f, row.icon);
-        else if (row.label)
-            label(c, r, row.label, row.labelPlace, row.kind == CControl::kLamp ? p::kMark : p::kLabel);
+        if (belongs(row.cutout)) controlUnderlay(c, row, r);
     });
-
-    const CPanelMark* marks = panelMarks(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const CPanelMark& m = marks[i];
-        if (m.align == CMarkAlign::kVertical) {
-            verticalText(c, m.x, m.y, m.text, kSideText, p::kDim);
-            continue;
-        }
-        const TextStyle& style = m.align == CMarkAlign::kSmall ? kSmallText : kLabelText;
-        const CPanelRect box = markBox(m.x, m.y, textWidth(m.text, style), capHeight(style), m.align);
-        text(c, box.x, box.y, m.text, style, p::kLabel);
-    }
+    if (printed)
+        for (const Print& pr : prints())
+            if (belongs(pr.shown.cutout)) draw(c, pr);
     return c;
+}
+
+CCanvas crop(const CCanvas& c, const CPanelRect& r) {
+    CCanvas out(r.width, r.height);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) out.set(x, y, c.at(r.x + x, r.y + y));
+    return out;
+}
+
+// The box around every pixel where a and b differ, as written (whole
+// channel values); empty when they are the same.
+CPanelRect difference(const CCanvas& a, const CCanvas& b) {
+    const vx::gui::CBitmap pa = a.toBitmap(), pb = b.toBitmap();
+    int x0 = pa.width(), y0 = pa.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < pa.height(); ++y)
+        for (int x = 0; x < pa.width(); ++x)
+            if (pa.pixel(x, y) != pb.pixel(x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? CPanelRect{} : CPanelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+} // namespace
+
+CCanvas panelPicture() {
+    return drawPanel(CPanelCutout::kNone, true);
+}
+
+std::vector<CCutoutPicture> cutoutPictures(const CCanvas& panel) {
+    std::vector<CCutoutPicture> out;
+    std::size_t n = 0;
+    const CPanelCutoutPlace* places = panelCutouts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CCanvas whole = drawPanel(places[i].cutout, true);
+        out.push_back({places[i], crop(whole, places[i].rect), difference(whole, panel)});
+    }
+    return out;
+}
+
+std::vector<CPrint> panelPrints() {
+    std::vector<CPrint> out;
+    for (const Print& pr : prints()) out.push_back(pr.shown);
+    return out;
+}
+
+CCanvas panelUnprinted(CPanelCutout layer) {
+    return drawPanel(layer, false);
 }
 
 // ---- Preview -------------------------------------------------------------
@@ -481,8 +585,21 @@ void previewDisplays(CCanvas& c, const std::vector<CSkinPicture>& skins) {
 CCanvas controlsPreview(const CCanvas& panel, const std::vector<CSkinPicture>& skins) {
     CCanvas c = panel;
     previewDisplays(c, skins);
+    // The host drives the transport by default: play and stop are hidden,
+    // and so is what is printed with them.
+    auto shown = [](const CWiringRow& row) {
+        return row.kind != CControl::kImageButton ||
+               (row.setup.skin != CImageButton::kPlaySkin && row.setup.skin != CImageButton::kStopSkin);
+    };
+    eachShownRow([&](const CWiringRow& row, const CPanelRect&) {
+        if (const CPanelCutoutPlace* place = panelCutout(row.cutout); place && shown(row)) {
+            const CPanelRect r = place->rect;
+            blit(c, find(skins, place->bitmapId), 0, 0, r.width, r.height, r.x, r.y, nullptr);
+        }
+    });
     const Rgb red = p::kRed, black = p::kBlack;
     eachShownRow([&](const CWiringRow& row, const CPanelRect& r) {
+        if (!shown(row)) return;
         const CControlSetup& s = row.setup;
         switch (row.kind) {
         case CControl::kKnob: {
@@ -499,8 +616,6 @@ CCanvas controlsPreview(const CCanvas& panel, const std::vector<CSkinPicture>& s
             break;
         }
         case CControl::kImageButton: {
-            // The host drives the transport by default: play and stop are hidden.
-            if (s.skin == CImageButton::kPlaySkin || s.skin == CImageButton::kStopSkin) break;
             const int id = kButtonSkins[s.skin][s.initiallyOn ? 1 : 0];
             blit(c, find(skins, id), 0, 0, r.width, r.height, r.x, r.y,
                  s.skin == CImageButton::kToggleSkin ? &black : nullptr);
