@@ -217,4 +217,83 @@ TEST(StateReports, OnlyTheTransfersThreadAndInstanceAreQuiet) {
     EXPECT_TRUE(a.engine.plugin->acceptParameters());
 }
 
+struct ResetCase {
+    const char* what;
+    CContinuousControl& (*control)(CEngine&);
+    std::int32_t index;
+    float moved;
+    float defaultValue;
+};
+
+// A double click is the user's: the host's automation lane follows it.
+TEST(ResetReports, ADoubleClickBackToTheDefaultIsReportedLikeADrag) {
+    const ResetCase cases[] = {
+        {"knob", [](CEngine& e) -> CContinuousControl& { return e.controls.synthDecayKnob; }, 2, 0.2f, 0.5f},
+        {"delay time knob", [](CEngine& e) -> CContinuousControl& { return e.controls.delayTimeKnob; }, 11,
+         0.9f, 0.45f},
+        {"fader", [](CEngine& e) -> CContinuousControl& { return e.controls.inputVolumeFader; }, 45, 0.1f,
+         0.8f},
+        {"wavetable fader", [](CEngine& e) -> CContinuousControl& { return e.controls.wavetableFaders[0]; },
+         38, 0.3f, 1.0f},
+    };
+    for (const ResetCase& c : cases) {
+        Instance s;
+        s.plugin.setParameter(c.index, c.moved);
+        takeReports();
+        c.control(s.engine).doubleClick();
+        const auto r = takeReports();
+        ASSERT_EQ(r.size(), 1u) << c.what;
+        EXPECT_EQ(r[0].first, c.index) << c.what;
+        EXPECT_FLOAT_EQ(r[0].second, c.defaultValue) << c.what;
+        EXPECT_FLOAT_EQ(s.plugin.getParameter(c.index), c.defaultValue) << c.what;
+    }
+}
+
+struct LinkCase {
+    const char* what;
+    bool dragLeft;
+    bool padlock;
+    bool doubleClick;
+    std::set<std::int32_t> reported;
+};
+
+// With the padlock on, the fader that follows is reported with the value it
+// took, whichever side the user moved and however.
+TEST(ResetReports, TheFaderThePadlockMovesAlongIsReportedToo) {
+    const LinkCase cases[] = {
+        {"left dragged, linked", true, true, false, {47, 48}},
+        {"right dragged, linked", false, true, false, {47, 48}},
+        {"left reset, linked", true, true, true, {47, 48}},
+        {"left dragged, unlinked", true, false, false, {47}},
+        {"right reset, unlinked", false, false, true, {48}},
+    };
+    for (const LinkCase& c : cases) {
+        Instance s;
+        CEngine& e = s.engine;
+        s.plugin.setParameter(47, 0.5f);
+        s.plugin.setParameter(48, 0.6f);
+        e.controls.volumeLinkButton.set(c.padlock ? 1.0f : 0.0f);
+        takeReports();
+        CFader& moved = c.dragLeft ? e.controls.masterLeftFader : e.controls.masterRightFader;
+        if (c.doubleClick)
+            moved.doubleClick();
+        else
+            s.dragFader(moved, 11);
+        const auto r = takeReports();
+        EXPECT_EQ(indices(r), c.reported) << c.what;
+        EXPECT_EQ(r.size(), c.reported.size()) << c.what << ": once each";
+        for (std::int32_t i : c.reported)
+            EXPECT_FLOAT_EQ(lastReported(r, i), s.plugin.getParameter(i)) << c.what;
+    }
+}
+
+TEST(ResetReports, AHostMovingALinkedFaderHearsNothingBack) {
+    Instance s;
+    ASSERT_EQ(s.engine.controls.volumeLinkButton.get(), 1.0f) << "the padlock starts on";
+    takeReports();
+    s.plugin.setParameter(47, 0.5f);
+    EXPECT_FLOAT_EQ(s.plugin.getParameter(48), 0.5f) << "the right fader followed";
+    EXPECT_EQ(takeReports().size(), 0u);
+}
+
 } // namespace
