@@ -9,6 +9,11 @@ float CContinuousControl::input(int n, float v) {
     return 0.0f;
 }
 
+void CContinuousControl::setAsGesture(float v) {
+    set(v);
+    if (!inert()) reportToHost(current());
+}
+
 void CContinuousControl::apply(CSnapshot* s) {
     // The item adopts s whatever it does with the value; the store frees the
     // previous one.

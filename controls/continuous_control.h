@@ -34,7 +34,12 @@ public:
     // kind's own button-down.
     void leftButtonUp() { dragging = false; }
     void cancelDrag() { dragging = false; }
-    void doubleClick() { set(defaultVal); }
+    // Back to the default, told to the host as a drag is.
+    void doubleClick() { setAsGesture(defaultVal); }
+    // [any] A move that is the user's without being a drag (the default
+    // restored, the fader link following the other fader): set, and reported
+    // as a drag is. Under a host call the report drops out as usual.
+    void setAsGesture(float v);
     bool isDragging() const { return dragging; }
 
     // CStoredItem: the pattern store and the state walk. [any]

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void CFaderLink::bind(CValueHolder* left, CValueHolder* right, const std::atomic<float>* linkSwitchValue) {
+void CFaderLink::bind(CContinuousControl* left, CContinuousControl* right,
+                      const std::atomic<float>* linkSwitchValue) {
     linkSwitch.store(linkSwitchValue, std::memory_order_relaxed);
     leftFader = left;
     rightFader = right;
@@ -27,13 +28,13 @@ float CFaderLink::input(int n, float v) {
     return 0.0f;
 }
 
-void CFaderLink::follow(CValueHolder* moved, CValueHolder* other, std::atomic<float>& lastMoved,
+void CFaderLink::follow(CContinuousControl* moved, CContinuousControl* other, std::atomic<float>& lastMoved,
                         std::atomic<float>& lastOther, float v) {
     const float before = lastMoved.load(std::memory_order_relaxed);
     if (isLinked() && moved != nullptr && other != nullptr && moved->get() != before) {
         const float next = std::clamp(lastOther.load(std::memory_order_relaxed) + (v - before), 0.0f, 1.0f);
         lastOther.store(next, std::memory_order_relaxed);
-        other->set(next);
+        other->setAsGesture(next);
     }
     lastMoved.store(v, std::memory_order_relaxed);
 }

@@ -51,8 +51,27 @@ void CEngine::refreshAll() {
     if (plugin) plugin->setAcceptParameters(accept);
 }
 
+CEngine::CUnreported::CUnreported(CEngine& e) : engine(e), outer(innermostUnreported) {
+    innermostUnreported = this;
+    engine.unreportedScopes.fetch_add(1, std::memory_order_relaxed);
+}
+
+CEngine::CUnreported::~CUnreported() {
+    engine.unreportedScopes.fetch_sub(1, std::memory_order_relaxed);
+    innermostUnreported = outer;
+}
+
+bool CEngine::unreportedHere() const {
+    if (unreportedScopes.load(std::memory_order_relaxed) == 0) return false;
+    for (const CUnreported* s = innermostUnreported; s != nullptr; s = s->outer)
+        if (&s->engine == this) return true;
+    return false;
+}
+
 void CEngine::reportParameterChange(std::int32_t index, float value) {
-    if (!plugin || !plugin->acceptParameters()) return;
+    // Checked before the accept flag is touched, so that a host value
+    // arriving meanwhile on another thread is not dropped either.
+    if (!plugin || unreportedHere() || !plugin->acceptParameters()) return;
     plugin->setAcceptParameters(false);
     plugin->setParameterAutomated(index, value);
     plugin->setAcceptParameters(true);

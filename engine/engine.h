@@ -58,8 +58,28 @@ public:
     float input(int n, float v) override;
 
     // [any] Forwards a control's change to the host unless a host call is
-    // being applied (the accept flag is clear).
+    // being applied (the accept flag is clear) or the calling thread holds a
+    // CUnreported scope of this engine.
     void reportParameterChange(std::int32_t index, float value) override;
+
+    // While one lives, what its thread changes in this engine is not told to
+    // the host: saving or restoring a state is nobody's gesture, and the host
+    // reads the values itself afterwards. Other threads (a learned controller
+    // on the audio thread meanwhile) report as ever.
+    class CUnreported {
+    public:
+        // [any] On the thread that runs the transfer.
+        explicit CUnreported(CEngine& e);
+        ~CUnreported();
+        CUnreported(const CUnreported&) = delete;
+        CUnreported& operator=(const CUnreported&) = delete;
+
+    private:
+        friend class CEngine;
+        CEngine& engine;
+        const CUnreported* outer;
+    };
+
     // [any] CControlOwner: the editor's redraw queue and the MIDI-learn map.
     CRedrawQueue* redrawQueue() override { return &redraws; }
     CMidiLearnMap* midiLearnMap() override { return &learnMap; }
@@ -163,6 +183,14 @@ public:
     std::atomic<bool> overwriteMode{false};
 
 private:
+    // True when the calling thread holds a CUnreported scope of this engine.
+    bool unreportedHere() const;
+
+    // The calling thread's innermost scope; scopes nest.
+    static inline thread_local const CUnreported* innermostUnreported = nullptr;
+    // Live scopes on any thread: without one no thread-local is read.
+    std::atomic<int> unreportedScopes{0};
+
     // A run the silence detection cannot stop before its last sample.
     void chainSubRun(CBlockContext& c, const CChainBlock& block, float* outL, float* outR, std::int32_t n,
                      bool replacing);

@@ -7,10 +7,11 @@
 
 namespace {
 
-// Holds the flags every section consults for the length of one transfer.
+// Holds the flags every section consults for the length of one transfer,
+// which the host is not told about change by change.
 class CStateOperation {
 public:
-    CStateOperation(CEngine& e, bool programOnly) : engine(e), lock(e.patterns.exclusive()) {
+    CStateOperation(CEngine& e, bool programOnly) : engine(e), unreported(e), lock(e.patterns.exclusive()) {
         engine.loops.bank.setProgramOnly(programOnly);
         engine.values.stateOperation.store(true);
     }
@@ -23,6 +24,7 @@ public:
 
 private:
     CEngine& engine;
+    CEngine::CUnreported unreported;
     CStoreGate::CHold lock;
 };
 

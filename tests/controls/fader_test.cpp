@@ -53,9 +53,11 @@ TEST(Fader, DraggingToTheEndsGivesExactlyOneAndZero) {
     EXPECT_EQ(rig.owner.reports.size(), 3u);
     EXPECT_EQ(rig.owner.reports[0], (std::pair<std::int32_t, float>{47, 1.0f}));
     rig.fader.leftButtonUp();
+    // Back to the default: reported as the drag was.
     rig.fader.doubleClick();
     EXPECT_EQ(rig.fader.get(), 0.5f);
-    EXPECT_EQ(rig.owner.reports.size(), 3u);
+    ASSERT_EQ(rig.owner.reports.size(), 4u);
+    EXPECT_EQ(rig.owner.reports[3], (std::pair<std::int32_t, float>{47, 0.5f}));
 }
 
 TEST(Fader, NeitherSetNorARecordClamps) {

@@ -24,6 +24,7 @@ constexpr std::int32_t kDecay = 2;
 constexpr std::int32_t kGlide = 3;
 constexpr std::int32_t kDelaySync = 44;
 constexpr std::int32_t kMasterLeft = 47;
+constexpr std::int32_t kMasterRight = 48;
 
 // editor_test.cpp gets every suite of this program past the splash.
 class Gestures : public ::testing::Test {
@@ -77,6 +78,9 @@ TEST_F(Gestures, AKnobDraggedThirtyPixelsUpFromHalfwayReachesPointEightReporting
     h.click(x, y);
     h.click(x, y);
     EXPECT_FLOAT_EQ(h.plugin->getParameter(kDecay), c.synthDecayKnob.defaultValue());
+    ASSERT_FALSE(reported(kDecay).empty());
+    EXPECT_FLOAT_EQ(reported(kDecay).back(), c.synthDecayKnob.defaultValue())
+        << "told to the host as a drag is";
 }
 
 TEST_F(Gestures, AFaderTrackClickDoesNothingAndItsThumbStopsAtTheEnds) {
@@ -102,6 +106,10 @@ TEST_F(Gestures, AFaderTrackClickDoesNothingAndItsThumbStopsAtTheEnds) {
     h.idle(20);
     EXPECT_EQ(f.get(), 0.0f);
     EXPECT_EQ(reported(kMasterLeft).back(), 0.0f);
+    // The padlock is on: the right fader went along, and the host was told.
+    ASSERT_FALSE(reported(kMasterRight).empty());
+    EXPECT_EQ(reported(kMasterRight).back(), h.plugin->getParameter(kMasterRight));
+    EXPECT_EQ(h.plugin->getParameter(kMasterRight), 0.0f);
 }
 
 TEST_F(Gestures, AMomentaryButtonReleasedOutsideItselfDoesNothing) {
