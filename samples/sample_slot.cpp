@@ -315,12 +315,12 @@ void CSampleSlot::chooseAndLoad(LoadDone done) {
         request.onSelectionChange = [this](const std::string& p) { preview->previewFile(p); };
         request.onClose = [this] { preview->endPreview(); };
     }
+    // Browsing starts where the last loop came from, in either dialog.
+    if (context.recentLoopFolders) {
+        const std::vector<std::string> folders = context.recentLoopFolders();
+        if (!folders.empty()) request.initialFolder = folders.front();
+    }
     if (CDialogHost* host = dialogHost()) {
-        // The editor's browser starts where the last loop came from.
-        if (context.recentLoopFolders) {
-            const std::vector<std::string> folders = context.recentLoopFolders();
-            if (!folders.empty()) request.initialFolder = folders.front();
-        }
         host->showFileDialog(request, [this, done](const vx::sys::FileDialogResult& r) {
             const bool loadedNow = finishDialog(r);
             if (done) done(loadedNow);

@@ -2,6 +2,7 @@
 // template table and driving the model.
 #include "editor/system_options_dialog.h"
 
+#include "editor/label_fit.h"
 #include "engine/options_dialog.h"
 #include "options/options_template.h"
 #include "platform/sys/message_box.h"
@@ -12,6 +13,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,7 +118,7 @@ CTemplateWriter buildTemplate(const DialogTemplate& t) {
     w.dword(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     w.dword(0);
     w.word(std::uint16_t(t.controls.size()));
-    w.word(0); // x, y: the dialog manager places it by its owner
+    w.word(0); // x, y: centred on the editor once built
     w.word(0);
     w.word(std::uint16_t(t.width));
     w.word(std::uint16_t(t.height));
@@ -143,6 +145,7 @@ CTemplateWriter buildTemplate(const DialogTemplate& t) {
 
 struct CDialogRun {
     COptionsDialog* model = nullptr;
+    HWND editor = nullptr;
     HWND window = nullptr;
     bool dragging = false;
     POINT pressed{};
@@ -307,6 +310,156 @@ void command(HWND d, CDialogRun& run, int id, int code) {
     }
 }
 
+bool isClass(HWND c, const wchar_t* name) {
+    wchar_t cls[16] = {};
+    GetClassNameW(c, cls, int(std::size(cls)));
+    return lstrcmpiW(cls, name) == 0;
+}
+
+// A static, check box or radio button: a control whose text is its label.
+bool showsLabel(HWND c) {
+    if (isClass(c, L"Static")) return true;
+    if (!isClass(c, L"Button")) return false;
+    switch (GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isGroupBox(HWND c) {
+    return isClass(c, L"Button") && (GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// How wide the text is on screen in the font selected into dc: what the
+// font reports, or how far its drawn pixels reach when that is further (a
+// renderer may place glyphs at unrounded advances, wider than the sum of
+// the widths it reports).
+int drawnWidth(HDC dc, const std::wstring& text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int origin = metrics.tmMaxCharWidth; // room for a glyph reaching left of its cell
+    const int w = origin + 2 * int(extent.cx) + metrics.tmMaxCharWidth + 8;
+    const int h = int(metrics.tmHeight) + 2;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = bitmap ? CreateCompatibleDC(dc) : nullptr;
+    if (!memory) {
+        if (bitmap) DeleteObject(bitmap);
+        return extent.cx;
+    }
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    const HGDIOBJ oldFont = SelectObject(memory, GetCurrentObject(dc, OBJ_FONT));
+    PatBlt(memory, 0, 0, w, h, WHITENESS);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(0, 0, 0));
+    TextOutW(memory, origin, 0, text.c_str(), int(text.size()));
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    int reach = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = w - 1; x >= origin + reach; --x)
+            if ((pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xffffff) != 0xffffff) {
+                reach = x + 1 - origin;
+                break;
+            }
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return std::max(int(extent.cx), reach);
+}
+
+// The window width the control's label needs in the font the control got:
+// a button's text starts after its box and a gap.
+int labelWidth(HWND c) {
+    const int n = GetWindowTextLengthW(c);
+    if (n <= 0) return 0;
+    std::wstring text(std::size_t(n) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(c, text.data(), n + 1)));
+    HDC dc = GetDC(c);
+    if (!dc) return 0;
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(c, WM_GETFONT, 0, 0)));
+    const int drawn = drawnWidth(dc, text);
+    INT digit = 0;
+    GetCharWidth32W(dc, L'0', L'0', &digit);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    SelectObject(dc, old);
+    ReleaseDC(c, dc);
+    RECT window{}, client{};
+    GetWindowRect(c, &window);
+    GetClientRect(c, &client);
+    int width = drawn + (window.right - window.left) - client.right;
+    // The box (13 pixels at 96 dots per inch, or the system's check mark if
+    // wider), the gap after it (half a digit on the system's buttons, a whole
+    // one here) and the focus frame around the text.
+    if (isClass(c, L"Button"))
+        width += std::max(GetSystemMetrics(SM_CXMENUCHECK), MulDiv(13, dpi, 96)) + digit + 2;
+    return width;
+}
+
+// Makes room for every label in the font the dialog got (editor/label_fit.h).
+void makeRoomForLabels(HWND d) {
+    std::vector<HWND> windows;
+    std::vector<FitControl> controls;
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+        windows.push_back(c);
+        controls.push_back(
+            {r.left, r.top, r.right, r.bottom, isGroupBox(c), showsLabel(c) ? labelWidth(c) : 0});
+    }
+    const std::vector<FitControl> planned = controls;
+    RECT gap{0, 0, 2, 0};
+    MapDialogRect(d, &gap);
+    const int wider = fitLabels(controls, gap.right);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const FitControl& c = controls[i];
+        if (c.left == planned[i].left && c.right == planned[i].right) continue;
+        SetWindowPos(windows[i], nullptr, c.left, c.top, c.right - c.left, c.bottom - c.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (wider <= 0) return;
+    RECT frame{};
+    GetWindowRect(d, &frame);
+    SetWindowPos(d, nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Centred on the editor, kept on its monitor's work area so that the title
+// bar and the buttons stay within reach.
+void centreOn(HWND d, HWND editor) {
+    RECT e{}, r{};
+    if (!GetWindowRect(editor, &e) || !GetWindowRect(d, &r)) return;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int x = e.left + ((e.right - e.left) - w) / 2;
+    int y = e.top + ((e.bottom - e.top) - h) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(editor, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max(std::min(x, int(work.right) - w), int(work.left));
+        y = std::max(std::min(y, int(work.bottom) - h), int(work.top));
+    }
+    SetWindowPos(d, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 POINT screenPoint(HWND d, LPARAM lp) {
     POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
     ClientToScreen(d, &p);
@@ -319,6 +472,8 @@ INT_PTR CALLBACK dialogProc(HWND d, UINT message, WPARAM wp, LPARAM lp) {
         auto* run = reinterpret_cast<CDialogRun*>(lp);
         run->window = d;
         start(d, *run->model);
+        makeRoomForLabels(d);
+        centreOn(d, run->editor);
         return TRUE;
     }
     auto* run = reinterpret_cast<CDialogRun*>(GetWindowLongPtrW(d, DWLP_USER));
@@ -371,6 +526,7 @@ bool runSystemOptionsDialog(COptionsDialog& dialog) {
     CModalScope modal;
     CDialogRun run;
     run.model = &dialog;
+    run.editor = owner;
     const INT_PTR result = DialogBoxIndirectParamW(thisModule(), static_cast<LPCDLGTEMPLATEW>(t.data()),
                                                    owner, &dialogProc, reinterpret_cast<LPARAM>(&run));
     // Closed some other way (the owner went): nothing is applied.

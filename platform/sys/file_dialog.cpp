@@ -13,6 +13,7 @@ std::deque<FileDialogScript>& scripts() {
     return q;
 }
 int opened = 0;
+std::string lastFolder;
 } // namespace
 
 FileDialogResult openFileDialog(const FileDialogRequest& request) {
@@ -22,6 +23,7 @@ FileDialogResult openFileDialog(const FileDialogRequest& request) {
     {
         std::lock_guard<std::mutex> lock(dialogLock);
         ++opened;
+        lastFolder = request.initialFolder;
         if (!scripts().empty()) {
             script = scripts().front();
             scripts().pop_front();
@@ -45,10 +47,16 @@ int openedFileDialogs() {
     return opened;
 }
 
+std::string lastFileDialogFolder() {
+    std::lock_guard<std::mutex> lock(dialogLock);
+    return lastFolder;
+}
+
 void clearFileDialogRecord() {
     std::lock_guard<std::mutex> lock(dialogLock);
     scripts().clear();
     opened = 0;
+    lastFolder.clear();
 }
 
 } // namespace vx::sys

@@ -36,8 +36,10 @@ struct FileDialogScript {
     FileDialogResult result;
 };
 void queueFileDialogScript(const FileDialogScript& script);
-// Dialogs opened so far (their filters), and forgetting them and the queue.
+// [any] Dialogs opened so far, the folder the last one was asked to start
+// in, and forgetting them and the queue.
 int openedFileDialogs();
+std::string lastFileDialogFolder();
 void clearFileDialogRecord();
 
 namespace detail {

@@ -81,6 +81,7 @@ TEST_F(DialogHostSlot, WithoutAHostTheSystemsDialogRunsAtOnce) {
     EXPECT_TRUE(slot.chooseAndLoad());
     EXPECT_EQ(vx::sys::openedFileDialogs(), 1);
     EXPECT_EQ(host.fileDialogs, 0);
+    EXPECT_EQ(vx::sys::lastFileDialogFolder(), "/loops/recent") << "where the last loop came from";
 }
 
 } // namespace

@@ -7,14 +7,19 @@
 #include "options/options_template.h"
 #include "options/settings_file.h"
 #include "platform/sys/shell_open.h"
+#include "platform/win32/wide_text.h"
 #include "tests/samples/wav_builder.h"
 #include "tests/win32_editor/win32_test_host.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -216,6 +221,220 @@ TEST_F(NativeDialogs, ControlsOfTheDialogFollowTheModel) {
     EXPECT_FALSE(engine().overwriteMode.load());
 }
 
+RECT workArea(HWND w) {
+    MONITORINFO m{};
+    m.cbSize = sizeof m;
+    GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &m);
+    return m.rcWork;
+}
+
+bool inside(const RECT& r, const RECT& area) {
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+TEST_F(NativeDialogs, TheDialogOpensCentredOnTheEditorAndOnTheScreen) {
+    openEditor();
+    struct Case {
+        const char* name;
+        int hostX, hostY;
+        bool centred; // false: the centred place would leave the screen
+    };
+    const Case cases[] = {
+        {"host at the top left", 0, 0, true},
+        {"host moved a little", 60, 40, true},
+        {"editor near the bottom right", 700, 560, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowPos(host.window, nullptr, c.hostX, c.hostY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        editor->idleFor(30);
+        RECT dialog{}, area{};
+        const RECT panel = windowRect(frame());
+        ASSERT_TRUE(options([&](HWND d) {
+            dialog = windowRect(d);
+            area = workArea(d);
+            click(d, kIdCancel);
+        }));
+        EXPECT_TRUE(inside(dialog, area))
+            << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+        const int dx = (dialog.left + dialog.right) - (panel.left + panel.right);
+        const int dy = (dialog.top + dialog.bottom) - (panel.top + panel.bottom);
+        if (c.centred) {
+            EXPECT_LE(std::abs(dx), 1) << "centred across the editor";
+            EXPECT_LE(std::abs(dy), 1) << "centred down the editor";
+        } else {
+            EXPECT_TRUE(std::abs(dx) > 1 || std::abs(dy) > 1)
+                << "the case must leave the screen when centred";
+        }
+    }
+}
+
+std::wstring textOf(HWND w) {
+    wchar_t text[128] = {};
+    GetWindowTextW(w, text, int(std::size(text)));
+    return text;
+}
+
+// The width a label's text takes by its font's own measure.
+int textExtentIn(HWND control) {
+    const std::wstring text = textOf(control);
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return extent.cx;
+}
+
+// The last column the control's own painting puts a dark pixel in (its
+// text; a button's box stands further left), -1 for none, with room to
+// spare: the control is made much wider for the moment, so that its text
+// shows whole.
+int textReach(HWND control) {
+    const RECT before = windowRect(control);
+    const int extra = 400;
+    SetWindowPos(control, nullptr, 0, 0, before.right - before.left + extra, before.bottom - before.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RECT client{};
+    GetClientRect(control, &client);
+    const int w = client.right, h = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(control, WM_PRINTCLIENT, WPARAM(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    int reach = -1;
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    for (int y = 0; y < h; ++y)
+        for (int x = reach + 1; x < w; ++x) {
+            const std::uint8_t* p = pixels + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            if (p[0] + p[1] + p[2] < 3 * 128) reach = x;
+        }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    SetWindowPos(control, nullptr, 0, 0, before.right - before.left, before.bottom - before.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return reach;
+}
+
+struct CChildSearch {
+    const DialogControl* wanted;
+    HWND found;
+};
+
+BOOL CALLBACK matchText(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<CChildSearch*>(p);
+    if (textOf(w) != vx::win32::widen(s->wanted->text)) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// The dialog's window for a template entry: by its id, or a static by its text.
+HWND controlFor(HWND dialog, const DialogControl& c) {
+    if (c.id != kNoId) return GetDlgItem(dialog, c.id);
+    CChildSearch search{&c, nullptr};
+    EnumChildWindows(dialog, &matchText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool isLabel(const DialogControl& c) {
+    return c.kind == ControlKind::kStatic || c.kind == ControlKind::kCheckBox ||
+           c.kind == ControlKind::kRadio;
+}
+
+bool holds(const DialogControl& box, const DialogControl& c) {
+    return c.x >= box.x && c.y >= box.y && c.x + c.w <= box.x + box.w && c.y + c.h <= box.y + box.h;
+}
+
+// The template's group box that holds c (nullptr: none).
+const DialogControl* boxOf(std::span<const DialogControl> controls, const DialogControl& c) {
+    for (const DialogControl& o : controls)
+        if (o.kind == ControlKind::kGroupBox && &o != &c && holds(o, c)) return &o;
+    return nullptr;
+}
+
+bool meet(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The template's controls as the dialog shows them, in the font it got: each
+// label's text fits its control and runs under no other control, each
+// control stays in its group box and in the dialog, at the template's top and
+// never left of its template place, and columns stay columns.
+TEST_F(NativeDialogs, EveryLabelFitsInTheFontTheDialogGot) {
+    openEditor();
+    ASSERT_TRUE(options([&](HWND d) {
+        RECT client{};
+        GetClientRect(d, &client);
+        const auto controls = optionsTemplate().controls;
+        std::vector<HWND> windows;
+        std::vector<RECT> placed, text;
+        for (const DialogControl& c : controls) {
+            SCOPED_TRACE(std::string(c.text) + " (" + std::to_string(c.id) + ")");
+            HWND w = controlFor(d, c);
+            ASSERT_NE(w, nullptr);
+            RECT r = windowRect(w);
+            MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+            windows.push_back(w);
+            placed.push_back(r);
+            RECT t = r; // as far as the label's text reaches
+            if (isLabel(c)) t.right = t.left + textReach(w) + 1;
+            text.push_back(t);
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const DialogControl& c = controls[i];
+            SCOPED_TRACE(std::string(c.text) + " (" + std::to_string(c.id) + ")");
+            // Converted as the dialog manager does: the place and the size each on its own.
+            RECT at{c.x, c.y, c.w, c.h};
+            MapDialogRect(d, &at);
+            EXPECT_EQ(placed[i].top, at.top);
+            EXPECT_GE(placed[i].left, at.left);
+            EXPECT_GE(placed[i].right - placed[i].left, at.right) << "never narrower than the template";
+            EXPECT_LE(placed[i].right, client.right) << "inside the dialog";
+            if (isLabel(c)) {
+                RECT inner{};
+                GetClientRect(windows[i], &inner);
+                EXPECT_LE(text[i].right - placed[i].left, inner.right) << "the label is cut off";
+                if (c.kind == ControlKind::kStatic) {
+                    EXPECT_LE(textExtentIn(windows[i]), inner.right) << "by the font's own measure";
+                }
+            }
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                if (j == i) continue;
+                const DialogControl& o = controls[j];
+                if (o.kind == ControlKind::kGroupBox) {
+                    if (holds(o, c)) {
+                        EXPECT_TRUE(placed[i].left > placed[j].left && placed[i].right < placed[j].right)
+                            << "left its group box \"" << o.text << "\"";
+                    }
+                    continue;
+                }
+                if (isLabel(c)) {
+                    EXPECT_FALSE(meet(text[i], placed[j]))
+                        << "the text runs under \"" << o.text << "\" (" << o.id << ")";
+                }
+                if (c.x == o.x && c.kind != ControlKind::kGroupBox &&
+                    boxOf(controls, c) == boxOf(controls, o)) {
+                    EXPECT_EQ(placed[i].left, placed[j].left)
+                        << "out of the column of \"" << o.text << "\" (" << o.id << ")";
+                }
+            }
+        }
+    }));
+}
+
 TEST_F(NativeDialogs, SizeFieldsResizeTheEditorAndSetAsDefaultStoresThem) {
     openEditor();
     HWND editorFrame = frame();
@@ -390,18 +609,27 @@ bool selectFirstFile(HWND dialog) {
     return true;
 }
 
+// The process's current folder for one test, put back whatever happens.
+struct CFolderGuard {
+    wchar_t previous[MAX_PATH] = {};
+    explicit CFolderGuard(const fs::path& p) {
+        GetCurrentDirectoryW(MAX_PATH, previous);
+        SetCurrentDirectoryW(p.wstring().c_str());
+    }
+    ~CFolderGuard() { SetCurrentDirectoryW(previous); }
+};
+
+std::wstring folderShown(HWND dialog) {
+    wchar_t path[MAX_PATH] = {};
+    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
+    return path;
+}
+
 TEST_F(NativeDialogs, TheLoopDialogPreviewsTheSelectionAndReturnsToTheSlotWhenClosed) {
     wavtest::TempDir loops;
     loops.write("a.wav", wavtest::wav(wavtest::Format{}, wavtest::constant16(4000, 3000)));
-    // The dialog lists the current folder; it is put back whatever happens.
-    struct CFolderGuard {
-        wchar_t previous[MAX_PATH] = {};
-        explicit CFolderGuard(const fs::path& p) {
-            GetCurrentDirectoryW(MAX_PATH, previous);
-            SetCurrentDirectoryW(p.wstring().c_str());
-        }
-        ~CFolderGuard() { SetCurrentDirectoryW(previous); }
-    } folder(loops.dir());
+    // Without a recent loop folder the dialog lists the current one.
+    CFolderGuard folder(loops.dir());
     openEditor();
     CSlotBank& bank = engine().loops.bank;
     ASSERT_TRUE(engine().previewBeforeLoading);
@@ -437,6 +665,33 @@ TEST_F(NativeDialogs, TheLoopDialogPreviewsTheSelectionAndReturnsToTheSlotWhenCl
     EXPECT_FALSE(bank.previewActive());
     EXPECT_TRUE(bank.currentSlot()->isLoaded());
     EXPECT_EQ(bank.currentSlot()->name(), "a.wav");
+}
+
+TEST_F(NativeDialogs, TheLoopDialogStartsInTheMostRecentLoopFolder) {
+    wavtest::TempDir recent, older, working;
+    recent.write("recent.wav", wavtest::wav(wavtest::Format{}, wavtest::constant16(4000, 3000)));
+    older.write("older.wav", wavtest::wav(wavtest::Format{}, wavtest::constant16(4000, 3000)));
+    working.write("working.wav", wavtest::wav(wavtest::Format{}, wavtest::constant16(4000, 3000)));
+    ASSERT_TRUE(CSettingsFile::rememberLoopFolder(older.dir().string()));
+    ASSERT_TRUE(CSettingsFile::rememberLoopFolder(recent.dir().string()));
+    CFolderGuard folder(working.dir()); // the host's working folder
+    openEditor();
+    CSlotBank& bank = engine().loops.bank;
+    std::wstring shown;
+    {
+        CFileDialogDriver driver(GetCurrentThreadId(), [&](HWND d) {
+            shown = folderShown(d);
+            selectFirstFile(d);
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        press(engine().controls.loadButton);
+        driver.join();
+        ASSERT_TRUE(driver.found());
+    }
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(fs::path(shown), recent.dir(), ec))
+        << "shown: " << vx::win32::narrow(shown) << ", recent: " << recent.dir().string();
+    EXPECT_EQ(fs::path(bank.previewSlot().name()).filename().string(), "recent.wav");
 }
 
 TEST_F(NativeDialogs, OpeningAndClosingTheEditorTenTimesLeavesNoWindowAndNoChange) {
