@@ -61,7 +61,9 @@ void CEditor::installDialogs(void* parent) {
 #else
     (void)parent;
 #endif
-    dialogs = std::make_unique<CDialogLayer>(frameWindow);
+    // X11 shows each dialog in a window of its own; a headless parent has
+    // none, and there they are drawn inside the editor.
+    dialogs = std::make_unique<CDialogLayer>(frameWindow, native.get());
     if (engine) engine->dialogHost = dialogs.get();
 }
 

@@ -64,8 +64,9 @@ public:
     vx::gui::CNativeFrame* nativeFrame() { return native.get(); }
     vScrollBkgrnd* surfaceView() { return surface.get(); }
     const CPanelWindows& panelWindows() const { return windows; }
-    // The dialogs drawn inside the editor; null while closed or on a window
-    // that shows the system's own dialogs.
+    // The editor's own dialogs (in windows of their own on X11, drawn inside
+    // it in a headless parent); null while closed or on a window that shows
+    // the system's own dialogs.
     CDialogLayer* dialogLayer() { return dialogs.get(); }
     // [ui] Repaints the dirty parts of the tree and presents them now.
     void paintNow();

@@ -28,8 +28,9 @@ public:
         (void)x, (void)y;
         return false;
     }
-    // What the window shows (0x00RRGGBB, rows top to bottom); false where
-    // the host cannot read it.
+    // What the window shows (0x00RRGGBB, rows top to bottom), with whatever
+    // stands in front of it on the screen (the plug-in's dialog windows);
+    // false where the host cannot read it.
     virtual bool picture(std::vector<std::uint32_t>& pixels, int& width, int& height) {
         (void)pixels, (void)width, (void)height;
         return false;

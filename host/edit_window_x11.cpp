@@ -62,8 +62,15 @@ public:
     bool picture(std::vector<std::uint32_t>& pixels, int& width, int& height) override {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0) return false;
+        // The screen where the window is: a plug-in's dialogs are windows of
+        // their own in front of it, and the user sees them there.
+        int left = 0, top = 0;
+        Window ignored = 0;
+        XTranslateCoordinates(display, window, a.root, 0, 0, &left, &top, &ignored);
+        const int screenW = WidthOfScreen(a.screen), screenH = HeightOfScreen(a.screen);
+        if (left < 0 || top < 0 || left + a.width > screenW || top + a.height > screenH) return false;
         XImage* image =
-            XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+            XGetImage(display, a.root, left, top, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
         if (!image) return false;
         width = a.width;
         height = a.height;

@@ -23,6 +23,8 @@ case $mode in
       libgtest-dev googletest libbenchmark-dev
       g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
       xauth wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
+      # The X11 editor's tests: a window manager, and input through the server.
+      openbox libxtst-dev
     )
     ;;
   *)

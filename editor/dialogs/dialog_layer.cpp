@@ -10,7 +10,8 @@
 
 using vx::gui::CRect;
 
-CDialogLayer::CDialogLayer(vx::gui::CView& over) : frame(over), uiThread(std::this_thread::get_id()) {}
+CDialogLayer::CDialogLayer(vx::gui::CView& over, vx::gui::CNativeFrame* windows)
+    : frame(over), native(windows), uiThread(std::this_thread::get_id()) {}
 
 CDialogLayer::~CDialogLayer() {
     closeAll();
@@ -67,6 +68,15 @@ CRect CDialogLayer::keptInside(const CRect& r) const {
     return CRect::sized(x, y, r.width(), r.height());
 }
 
+std::unique_ptr<vx::gui::CNativeFrame> CDialogLayer::openWindowFor(CDialogWindow& dialog) {
+    if (!native) return nullptr;
+    dialog.setOwnTitleBar(false);
+    std::unique_ptr<vx::gui::CNativeFrame> window =
+        native->openPopup(dialog.windowWidth(), dialog.windowHeight(), dialog.title());
+    if (!window) dialog.setOwnTitleBar(true);
+    return window;
+}
+
 void CDialogLayer::show(std::unique_ptr<CDialogWindow> dialog) {
     if (closing || !frame.exists() || !dialog) return;
     Shown s;
@@ -78,11 +88,33 @@ void CDialogLayer::show(std::unique_ptr<CDialogWindow> dialog) {
     s.layer->create(&frame, frame.clientRect());
     s.dialog = std::move(dialog);
     s.dialog->setLayer(this);
-    s.dialog->create(s.layer.get(), centred(s.dialog->windowWidth(), s.dialog->windowHeight()));
+    s.window = openWindowFor(*s.dialog);
     CDialogWindow* d = s.dialog.get();
+    if (s.window) {
+        d->create(nullptr, {0, 0, d->windowWidth(), d->windowHeight()});
+        s.window->root().setTop(d);
+        s.window->root().setClock(s.window->nowMs());
+        // Modal to the editor: a press on the panel brings the dialog to the
+        // front, and the host's keys go on to the host, not to the panel.
+        vx::gui::CNativeFrame* own = s.window.get();
+        s.layer->pressed = [own] { own->raise(); };
+        s.layer->passesKeys = true;
+        s.layer->setFocus();
+        s.window->closeRequested = [d] { d->cancel(); };
+    } else {
+        d->create(s.layer.get(), centred(d->windowWidth(), d->windowHeight()));
+    }
+    vx::gui::CNativeFrame* window = s.window.get();
     shown.push_back(std::move(s));
     d->build();
     d->focusFirst();
+    if (window && window->root().needsPaint()) window->present(window->root().paint());
+}
+
+vx::gui::CNativeFrame* CDialogLayer::windowOf(const CDialogWindow& dialog) const {
+    for (const Shown& s : shown)
+        if (s.dialog.get() == &dialog) return s.window.get();
+    return nullptr;
 }
 
 CDialogWindow* CDialogLayer::top() const {
@@ -96,10 +128,18 @@ void CDialogLayer::dialogClosed(CDialogWindow& dialog) {
     Shown gone = std::move(*it);
     shown.erase(it);
     vx::gui::CView* focusBack = gone.focusBefore;
+    if (gone.window) {
+        // Off the screen now; the window itself goes at the next idle, since
+        // this may run inside its own input.
+        gone.window->closeRequested = nullptr;
+        gone.dialog->destroy();
+        gone.window->hide();
+    }
     gone.layer->destroy();
     closed.push_back(std::move(gone));
-    // The keyboard returns to the dialog below (or where it was before).
-    if (!shown.empty()) {
+    // The keyboard returns to the dialog below (or where it was before); one
+    // in a window of its own kept its focus there.
+    if (!shown.empty() && !shown.back().window) {
         CDialogWindow* below = shown.back().dialog.get();
         if (focusBack && focusBack->exists() && focusBack->within(below))
             focusBack->setFocus();
@@ -114,6 +154,10 @@ void CDialogLayer::dialogClosed(CDialogWindow& dialog) {
 
 void CDialogLayer::moveDialog(CDialogWindow& dialog, int dx, int dy) {
     if (dx == 0 && dy == 0) return;
+    if (vx::gui::CNativeFrame* window = windowOf(dialog)) {
+        window->moveBy(dx, dy);
+        return;
+    }
     dialog.move(keptInside(dialog.rect().offset(dx, dy)));
     // The shadow beside it moves too.
     if (vx::gui::CView* layer = dialog.parent()) layer->invalidate(true);
@@ -122,7 +166,8 @@ void CDialogLayer::moveDialog(CDialogWindow& dialog, int dx, int dy) {
 void CDialogLayer::frameResized() {
     for (Shown& s : shown) {
         s.layer->move(frame.clientRect());
-        s.dialog->move(centred(s.dialog->windowWidth(), s.dialog->windowHeight()));
+        // A window of its own stays where the user has it.
+        if (!s.window) s.dialog->move(centred(s.dialog->windowWidth(), s.dialog->windowHeight()));
         s.layer->invalidate(true);
     }
 }
@@ -147,4 +192,34 @@ void CDialogLayer::collect() {
         messages.swap(waitingMessages);
     }
     for (const auto& [text, caption] : messages) showMessage(text, caption);
+    runWindows();
+}
+
+void CDialogLayer::runWindows() {
+    // A handler may close any dialog (its own included) and open another:
+    // each window is looked up again before its turn.
+    std::vector<vx::gui::CNativeFrame*> windows;
+    for (const Shown& s : shown)
+        if (s.window) windows.push_back(s.window.get());
+    auto stillShown = [this](vx::gui::CNativeFrame* w) {
+        return std::find_if(shown.begin(), shown.end(), [w](const Shown& s) { return s.window.get() == w; });
+    };
+    for (vx::gui::CNativeFrame* w : windows) {
+        if (stillShown(w) == shown.end()) continue;
+        const std::uint32_t now = w->nowMs();
+        w->root().setClock(now);
+        if (!w->pump()) {
+            // Its window went without us: the dialog ends as cancelled.
+            auto it = stillShown(w);
+            if (it == shown.end()) continue;
+            CDialogWindow* d = it->dialog.get();
+            d->cancel();
+            if (stillShown(w) != shown.end()) d->dismiss();
+            continue;
+        }
+        if (stillShown(w) == shown.end()) continue;
+        w->root().runTimers(now);
+        if (stillShown(w) == shown.end()) continue;
+        if (w->root().needsPaint()) w->present(w->root().paint());
+    }
 }

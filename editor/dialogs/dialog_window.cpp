@@ -78,6 +78,7 @@ void CDialogWindow::onPaint(vx::gui::CDrawContext& dc) {
     const CRect r = clientRect();
     // Everything, erased or not: a repaint without erasing must not leave the panel showing.
     dc.fill(r, kFace);
+    if (!titled) return;
     outline(dc, r, kFrame);
     const CRect bar{r.left + kEdge, r.top + kEdge, r.right - kEdge, r.top + kTop};
     dc.fill(bar, kTitle);
@@ -93,7 +94,7 @@ void CDialogWindow::onPaint(vx::gui::CDrawContext& dc) {
 }
 
 void CDialogWindow::onLeftDown(CPoint p, unsigned) {
-    if (closeBoxRect().contains(p.x, p.y)) {
+    if (titled && closeBoxRect().contains(p.x, p.y)) {
         closePressed = true;
         invalidateRect(closeBoxRect(), true);
         setCapture();

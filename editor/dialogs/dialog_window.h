@@ -10,8 +10,9 @@
 class CDialogLayer;
 class CPushButton;
 
-// One in-editor dialog: a title bar with a close box over a body of
-// controls, modal over the panel while its layer shows it. Tab and
+// One of the editor's own dialogs: a title bar with a close box over a body
+// of controls, modal over the panel while its layer shows it; in a window
+// of its own the system's title bar and close box stand for ours. Tab and
 // Shift+Tab move the keyboard through the controls in the order they were
 // added, Enter presses the push button that has the keyboard or else the
 // default button, Escape and the close box cancel. A left press on the
@@ -23,11 +24,15 @@ public:
     ~CDialogWindow() override;
 
     const std::string& title() const { return caption; }
+    // Without its own title bar and frame line (the system draws them), the
+    // window is the body. Set before the window is made.
+    void setOwnTitleBar(bool on) { titled = on; }
+    bool ownTitleBar() const { return titled; }
     // The whole window for a body of this size.
-    int windowWidth() const { return bodyW + 2 * kEdge; }
-    int windowHeight() const { return bodyH + kTop + kEdge; }
+    int windowWidth() const { return bodyW + 2 * edge(); }
+    int windowHeight() const { return bodyH + top() + edge(); }
     // Body coordinates to window coordinates.
-    vx::gui::CRect bodyToWindow(const vx::gui::CRect& r) const { return r.offset(kEdge, kTop); }
+    vx::gui::CRect bodyToWindow(const vx::gui::CRect& r) const { return r.offset(edge(), top()); }
     vx::gui::CRect closeBoxRect() const;
 
     // Creates a control in the dialog (body coordinates); the dialog owns it.
@@ -78,6 +83,8 @@ public:
 
 private:
     void place(std::unique_ptr<CDialogControl> c, const vx::gui::CRect& inBody);
+    int edge() const { return titled ? kEdge : 0; }
+    int top() const { return titled ? kTop : 0; }
 
     std::string caption;
     int bodyW;
@@ -87,6 +94,7 @@ private:
     CDialogControl* initialFocus = nullptr;
     CDialogLayer* layer = nullptr;
     bool gone = false;
+    bool titled = true;
     bool moving = false;
     bool closePressed = false;
     vx::gui::CPoint pressedAt{};

@@ -23,6 +23,8 @@ public:
     void selectAll();
 
     bool takesFocus() const override { return true; }
+    // Typing: the keyboard is ours while the field has it.
+    bool needsKeyboard() const override { return true; }
     void focusedByTab() override { selectAll(); }
     void onPaint(vx::gui::CDrawContext& dc) override;
     void onLeftDown(vx::gui::CPoint p, unsigned flags) override;

@@ -38,6 +38,8 @@ public:
     bool hasBar() const { return count() > visibleRows(); }
 
     bool takesFocus() const override { return true; }
+    // Arrows and type-ahead the host may keep for itself.
+    bool needsKeyboard() const override { return true; }
     void onPaint(vx::gui::CDrawContext& dc) override;
     void onLeftDown(vx::gui::CPoint p, unsigned flags) override;
     void onLeftDoubleClick(vx::gui::CPoint p, unsigned flags) override;

@@ -4,17 +4,22 @@
 #include "platform/gui/window_root.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vx::gui {
 
 // The host's window as the editor sees it: a backend that shows our frame
-// inside it and feeds the window tree the host's input and clock. Every
-// call is [ui] and none blocks.
-class CNativeFrame {
+// inside it and feeds the window tree the host's input and clock; or a
+// top-level window of our own that such a frame opened for a dialog
+// (openPopup). The system's keyboard focus stays with the host's window
+// unless the focused view needs it (CView::needsKeyboard), and goes back to
+// the window that had it when that ends. Every call is [ui] and none blocks.
+class CNativeFrame : protected CKeyboardFollower {
 public:
-    virtual ~CNativeFrame() = default;
+    virtual ~CNativeFrame() { tree.setKeyboardFollower(nullptr); }
     CWindowRoot& root() { return tree; }
     // Shows the frame parts root().paint() reported.
     virtual void present(const std::vector<CRect>& painted) = 0;
@@ -28,8 +33,28 @@ public:
     // dialogs take as their owner; nullptr where there is none.
     virtual void* systemHandle() { return nullptr; }
 
+    // A top-level window for a dialog of this client size, titled, transient
+    // for the host's window, centred on this frame and kept on the screen;
+    // it holds the keyboard while it is shown, and keeping the editor's input
+    // away meanwhile is the caller's part. nullptr where the backend shows no
+    // windows of its own (the headless frame) or the system refused one.
+    virtual std::unique_ptr<CNativeFrame> openPopup(int width, int height, const std::string& title) {
+        (void)width, (void)height, (void)title;
+        return nullptr;
+    }
+    // For a popup: moves it on the screen, brings it to the front with the
+    // keyboard, takes it off the screen at once (the object may still be
+    // inside its own pump, so it is freed later).
+    virtual void moveBy(int dx, int dy) { (void)dx, (void)dy; }
+    virtual void raise() {}
+    virtual void hide() {}
+    // For a popup: the user asked the system to close it (from pump).
+    std::function<void()> closeRequested;
+
 protected:
-    CNativeFrame(int width, int height) : tree(width, height) {}
+    CNativeFrame(int width, int height) : tree(width, height) { tree.setKeyboardFollower(this); }
+    // CKeyboardFollower: a backend with a keyboard focus of its own follows the tree's.
+    void keyboardNeeded(bool needed) override { (void)needed; }
 
 private:
     CWindowRoot tree;

@@ -115,6 +115,10 @@ public:
     // Keyboard focus: the old focus gets onKillFocus, then this onSetFocus.
     void setFocus();
     bool hasFocus() const;
+    // A view that types text or needs keys a host does not pass on (an edit
+    // field, a list): while it has the focus, the backend holds the system's
+    // keyboard focus, which otherwise stays with the host's window.
+    virtual bool needsKeyboard() const { return false; }
     // Periodic window timers: id unique per view; setting an existing id
     // restarts it. False when the view is not in a root.
     bool setTimer(int timerId, int milliseconds);

@@ -206,7 +206,10 @@ void CWindowRoot::cancelMode() {
 
 void CWindowRoot::viewDestroyed(CView* v) {
     if (captureView == v) captureView = nullptr;
-    if (focusView == v) focusView = nullptr;
+    if (focusView == v) {
+        focusView = nullptr;
+        reportKeyboard();
+    }
     if (lastClickView == v) lastClickView = nullptr;
     if (topView == v) topView = nullptr;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [v](const Timer& t) { return t.view == v; }),
@@ -250,6 +253,18 @@ void CWindowRoot::setFocus(CView* v) {
     focusView = v;
     if (old) old->onKillFocus();
     if (v && focusView == v && v->alive) v->onSetFocus();
+    reportKeyboard();
+}
+
+bool CWindowRoot::keyboardNeeded() const {
+    return focusView && focusView->alive && focusView->needsKeyboard();
+}
+
+void CWindowRoot::reportKeyboard() {
+    const bool needed = keyboardNeeded();
+    if (needed == keyboardReported) return;
+    keyboardReported = needed;
+    if (follower) follower->keyboardNeeded(needed);
 }
 
 void CWindowRoot::setTimer(CView* v, int id, int ms) {

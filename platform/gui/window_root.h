@@ -11,6 +11,14 @@ namespace vx::gui {
 
 class CView;
 
+// Told when the focused view starts or stops needing the system's keyboard
+// focus (CView::needsKeyboard). [ui]
+class CKeyboardFollower {
+public:
+    virtual ~CKeyboardFollower() = default;
+    virtual void keyboardNeeded(bool needed) = 0;
+};
+
 // The top of one window tree and its frame: the dirty area (coalesced into a
 // region of rectangles), the erase area, capture, focus and timers. A
 // backend feeds it the host's mouse, key and clock and presents the frame
@@ -77,6 +85,10 @@ public:
 
     CView* capture() const { return captureView; }
     CView* focus() const { return focusView; }
+    // The focused view needs the system's keyboard focus; the follower
+    // (the backend) hears of every change of that.
+    bool keyboardNeeded() const;
+    void setKeyboardFollower(CKeyboardFollower* f) { follower = f; }
     CView* viewAt(CPoint framePoint) const;
 
     // Called by CView.
@@ -105,6 +117,7 @@ private:
     void paintView(CView* v, CPoint parentOrigin, const CRect& parentClip, const CRegion& area,
                    const CRegion& eraseArea);
     CView* target(CPoint p) const;
+    void reportKeyboard();
 
     CBitmap pixels;
     CView* topView = nullptr;
@@ -112,6 +125,8 @@ private:
     CRegion erase;
     CView* captureView = nullptr;
     CView* focusView = nullptr;
+    CKeyboardFollower* follower = nullptr;
+    bool keyboardReported = false;
     std::vector<Timer> timers;
     std::uint64_t nextSerial = 1;
     std::uint32_t clock = 0;

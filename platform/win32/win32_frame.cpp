@@ -90,6 +90,7 @@ std::unique_ptr<CWin32Frame> CWin32Frame::open(HWND hostWindow, int width, int h
 }
 
 CWin32Frame::~CWin32Frame() {
+    giveFocusBack();
     if (hwnd) {
         // Our window goes first; its messages must not reach a half-gone frame.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -105,6 +106,33 @@ std::uint32_t CWin32Frame::nowMs() {
 void CWin32Frame::resize(int width, int height) {
     CNativeFrame::resize(width, height);
     if (hwnd) SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void CWin32Frame::keyboardNeeded(bool) {
+    followKeyboard(false);
+}
+
+void CWin32Frame::followKeyboard(bool pressed) {
+    if (!hwnd) return;
+    const bool needed = root().keyboardNeeded();
+    if (needed && (pressed || !focusTaken)) {
+        const HWND now = GetFocus();
+        if (now != hwnd) {
+            focusBefore = now;
+            SetFocus(hwnd);
+        }
+        focusTaken = GetFocus() == hwnd;
+    } else if (!needed && focusTaken) {
+        giveFocusBack();
+    }
+}
+
+void CWin32Frame::giveFocusBack() {
+    if (!focusTaken) return;
+    focusTaken = false;
+    // Someone else took it meanwhile: theirs it stays.
+    if (!hwnd || GetFocus() != hwnd) return;
+    SetFocus(focusBefore && IsWindow(focusBefore) ? focusBefore : GetParent(hwnd));
 }
 
 void CWin32Frame::blit(HDC dc, const CRect& part) {
@@ -163,9 +191,8 @@ LRESULT CWin32Frame::handle(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        // Keys go to the editor once it is clicked, as in any window.
-        SetFocus(hwnd);
         root().mouseDown(pointOf(lp), message == WM_RBUTTONDOWN, flagsOf(wp), nowMs());
+        followKeyboard(true);
         afterInput();
         return 0;
     case WM_LBUTTONUP:

@@ -12,7 +12,9 @@ namespace vx::gui {
 // The editor's frame in a child window of the host's HWND: the frame is
 // copied to the window as a 32-bit DIB, and the window's messages (which
 // the host's own message loop dispatches) go to the root at once. A 10 ms
-// window timer runs the root's timers and repaints between host idles.
+// window timer runs the root's timers and repaints between host idles. It
+// takes the keyboard focus only while the focused view needs it, so a click
+// on the panel leaves the host's shortcuts working.
 class CWin32Frame : public CNativeFrame {
 public:
     static constexpr UINT_PTR kTickTimer = 1;
@@ -37,8 +39,16 @@ private:
     void blit(HDC dc, const CRect& r);
     // Input changed the tree: repaint now and follow its capture.
     void afterInput();
+    // The focus follows the tree's: taken when a view that needs it gets
+    // the focus or a press lands on one, given back to the window that had
+    // it when that ends.
+    void keyboardNeeded(bool needed) override;
+    void followKeyboard(bool pressed);
+    void giveFocusBack();
 
     HWND hwnd = nullptr;
+    HWND focusBefore = nullptr;
+    bool focusTaken = false;
 };
 
 } // namespace vx::gui

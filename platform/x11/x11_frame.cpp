@@ -2,43 +2,20 @@
 
 #include "platform/gui/view.h"
 #include "platform/sys/clock.h"
+#include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_popup.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 
 namespace vx::gui {
 
 namespace {
 
-// Xlib's default handler ends the process on any error; a host may destroy
-// its window under us at any moment, so the calls that can meet a dead
-// window run with a handler that only counts.
-std::atomic<int> xErrors{0};
-int countError(::Display*, XErrorEvent*) {
-    xErrors.fetch_add(1);
-    return 0;
-}
-
-class CErrorTrap {
-public:
-    explicit CErrorTrap(::Display* d) : display(d), before(xErrors.load()) {
-        previous = XSetErrorHandler(countError);
-    }
-    ~CErrorTrap() { XSetErrorHandler(previous); }
-    // Waits for the server's answers, then tells whether any was an error.
-    bool failed() {
-        XSync(display, False);
-        return xErrors.load() != before;
-    }
-
-private:
-    ::Display* display;
-    int before;
-    int (*previous)(::Display*, XErrorEvent*) = nullptr;
-};
+using x11::CErrorTrap;
 
 unsigned flagsOf(unsigned state) {
     unsigned f = 0;
@@ -110,8 +87,7 @@ std::unique_ptr<CX11Frame> CX11Frame::open(::Window hostWindow, int width, int h
         if (known && !trap.failed()) {
             XSetWindowAttributes a{};
             a.background_pixmap = None;
-            a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                           KeyPressMask | StructureNotifyMask;
+            a.event_mask = kEvents;
             w = XCreateWindow(d, hostWindow, 0, 0, unsigned(width), unsigned(height), 0, CopyFromParent,
                               InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &a);
             XMapWindow(d, w);
@@ -133,6 +109,7 @@ CX11Frame::CX11Frame(::Display* d, ::Window parent, ::Window w, int width, int h
 
 CX11Frame::~CX11Frame() {
     dropImage();
+    giveFocusBack();
     {
         CErrorTrap trap(connection);
         if (gc) XFreeGC(connection, gc);
@@ -224,11 +201,8 @@ void CX11Frame::handle(const XEvent& e) {
         const bool right = b.button == Button3;
         const CPoint p{b.x, b.y};
         if (e.type == ButtonPress) {
-            // Keys go to the editor once it is clicked, as in any window.
-            CErrorTrap trap(connection);
-            XSetInputFocus(connection, child, RevertToParent, b.time);
-            trap.failed();
             root().mouseDown(p, right, flagsOf(b.state) | (right ? kRightButton : kLeftButton), nowMs());
+            followKeyboard(true);
         } else {
             root().mouseUp(p, right, flagsOf(b.state));
         }
@@ -238,17 +212,133 @@ void CX11Frame::handle(const XEvent& e) {
         root().mouseMove({e.xmotion.x, e.xmotion.y}, flagsOf(e.xmotion.state));
         break;
     case KeyPress: {
+        // One that came before we noticed the user went elsewhere is not ours.
+        if (!focusTaken && !holdsKeyboard) break;
         XKeyEvent k = e.xkey;
         const int key = keyOf(XLookupKeysym(&k, 0));
         if (key != 0) root().keyDown(key, flagsOf(k.state));
         break;
     }
+    case FocusIn:
+    case FocusOut:
+        focusMoved();
+        break;
     case DestroyNotify:
         if (e.xdestroywindow.window == child) gone = true;
         break;
     default:
         break;
     }
+}
+
+void CX11Frame::keyboardNeeded(bool) {
+    followKeyboard(false);
+}
+
+void CX11Frame::followKeyboard(bool pressed) {
+    const bool needed = holdsKeyboard || root().keyboardNeeded();
+    if (needed && (pressed || !focusTaken)) takeFocus();
+    if (!needed && focusTaken) giveFocusBack();
+}
+
+void CX11Frame::rememberFocus() {
+    ::Window now = None;
+    int revert = RevertToParent;
+    XGetInputFocus(connection, &now, &revert);
+    if (now == child) return;
+    focusBefore = now;
+    revertBefore = revert;
+}
+
+void CX11Frame::takeFocus() {
+    if (gone) return;
+    CErrorTrap trap(connection);
+    rememberFocus();
+    // Only a viewable window can have the focus; a popup asks again once it shows.
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(connection, child, &a) || a.map_state != IsViewable) {
+        trap.failed();
+        return;
+    }
+    XSetInputFocus(connection, child, RevertToParent, CurrentTime);
+    focusTaken = !trap.failed();
+    if (focusTaken) selectKeys(true);
+}
+
+void CX11Frame::focusMoved() {
+    ::Window now = None;
+    int revert = RevertToParent;
+    {
+        CErrorTrap trap(connection);
+        XGetInputFocus(connection, &now, &revert);
+        if (trap.failed()) return;
+    }
+    const bool ours = now == child;
+    if (ours == focusTaken) return;
+    if (ours) {
+        // Handed to us (the window manager gives a dialog back its focus):
+        // kept only where we would have taken it.
+        if (!holdsKeyboard && !root().keyboardNeeded()) return;
+        focusTaken = true;
+        selectKeys(true);
+    } else {
+        // The user went elsewhere: theirs it stays, and a press takes it again.
+        focusTaken = false;
+        selectKeys(false);
+    }
+}
+
+void CX11Frame::selectKeys(bool on) {
+    // Without the keys selected, a key pressed with the pointer over the
+    // editor goes on to the host's window, whose shortcut it is.
+    CErrorTrap trap(connection);
+    XSelectInput(connection, child, kEvents | (on || holdsKeyboard ? KeyPressMask : 0));
+    trap.failed();
+}
+
+void CX11Frame::giveFocusBack() {
+    if (!focusTaken) return;
+    focusTaken = false;
+    if (gone) return;
+    selectKeys(false);
+    CErrorTrap trap(connection);
+    ::Window now = None;
+    int revert = RevertToParent;
+    XGetInputFocus(connection, &now, &revert);
+    // Someone else took it meanwhile: theirs it stays.
+    if (now != child) {
+        trap.failed();
+        return;
+    }
+    ::Window to = focusBefore;
+    if (to != None && to != PointerRoot) {
+        XWindowAttributes a{};
+        const bool viewable = XGetWindowAttributes(connection, to, &a) && a.map_state == IsViewable;
+        if (trap.failed() || !viewable) to = PointerRoot;
+    }
+    XSetInputFocus(connection, to, to == focusBefore ? revertBefore : RevertToPointerRoot, CurrentTime);
+    XFlush(connection);
+    trap.failed();
+}
+
+std::unique_ptr<CNativeFrame> CX11Frame::openPopup(int width, int height, const std::string& title) {
+    if (gone || width <= 0 || height <= 0) return nullptr;
+    CErrorTrap trap(connection);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(connection, child, &a)) {
+        trap.failed();
+        return nullptr;
+    }
+    int x = 0, y = 0;
+    ::Window ignored = 0;
+    XTranslateCoordinates(connection, child, a.root, 0, 0, &x, &y, &ignored);
+    const ::Window owner = x11::topLevelOf(connection, host);
+    if (trap.failed()) return nullptr;
+    // Centred on the editor, wholly on the screen where it fits.
+    const int screenW = WidthOfScreen(a.screen), screenH = HeightOfScreen(a.screen);
+    const int left = std::clamp(x + (a.width - width) / 2, 0, std::max(0, screenW - width));
+    const int top = std::clamp(y + (a.height - height) / 2, 0, std::max(0, screenH - height));
+    return CX11Popup::open(DisplayString(connection), owner, CRect::sized(left, top, width, height), title);
 }
 
 std::uint32_t CX11Frame::nowMs() {

@@ -164,6 +164,46 @@ TEST(Keys, FocusMovesWithKillThenSet) {
     EXPECT_FALSE(t.c.hasFocus());
 }
 
+// What a backend hears: each change of whether the focused view needs the
+// system's keyboard, once.
+struct KeyboardLog : CKeyboardFollower {
+    std::vector<bool> heard;
+    void keyboardNeeded(bool needed) override { heard.push_back(needed); }
+};
+
+TEST(Keys, TheBackendHearsWhenTheFocusedViewStartsAndStopsNeedingTheKeyboard) {
+    KeyboardLog follower; // outlives the tree
+    Tree t;
+    t.root.setKeyboardFollower(&follower);
+    t.a.types = true;
+    t.c.types = true;
+    t.b.setFocus(); // a view that only takes the host's keys
+    EXPECT_FALSE(t.root.keyboardNeeded());
+    t.a.setFocus();
+    t.c.setFocus(); // from one typing view to another: nothing to tell
+    EXPECT_TRUE(t.root.keyboardNeeded());
+    t.b.setFocus();
+    t.c.setFocus();
+    t.root.setFocus(nullptr);
+    t.a.setFocus();
+    t.a.destroy(); // with its typing view, b goes too
+    EXPECT_EQ(follower.heard, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_FALSE(t.root.keyboardNeeded());
+}
+
+TEST(Keys, ATypingViewLeavingTheRootGivesTheKeyboardBack) {
+    KeyboardLog follower; // outlives the tree
+    Tree t;
+    t.root.setKeyboardFollower(&follower);
+    t.top.types = true;
+    t.top.setFocus();
+    CallLog other;
+    RecordingView elsewhere{"elsewhere", other};
+    elsewhere.create(nullptr, {0, 0, 200, 150});
+    t.root.setTop(&elsewhere);
+    EXPECT_EQ(follower.heard, (std::vector<bool>{true, false}));
+}
+
 TEST(Keys, AKeyHandlerThatDestroysItsViewEndsTheKey) {
     Tree t;
     t.b.keyHook = [&](int) {

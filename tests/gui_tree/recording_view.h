@@ -101,6 +101,7 @@ public:
         log.add(name + " timer " + std::to_string(timerId));
         if (timerHook) timerHook(timerId);
     }
+    bool needsKeyboard() const override { return types; }
 
     std::string name;
     CallLog& log;
@@ -111,6 +112,8 @@ public:
     int paints = 0;
     int erases = 0;
     unsigned lastFlags = 0;
+    // Stands for an edit field: needs the system's keyboard while focused.
+    bool types = false;
     std::function<void()> destroyHook;
     std::function<void()> paintHook;
     std::function<void()> mouseHook;

@@ -1,10 +1,12 @@
 // The editor in a child of a real host window, as a Windows host opens it:
 // the same pixels as the headless frame, the mouse through window messages,
-// and a host window destroyed without closing the editor.
+// the keyboard focus left with the host's window unless a view types, and a
+// host window destroyed without closing the editor.
 #include <gtest/gtest.h>
 
 #include "tests/win32_editor/win32_test_host.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +74,74 @@ TEST(Win32Editor, AKnobDraggedInTheWindowMovesItsParameter) {
     SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(x, y - 30));
     editor.idleFor(50);
     EXPECT_NEAR(editor.h.plugin->getParameter(2), 0.8f, 1e-6f);
+}
+
+// A view that types, as an edit field does: a press gives it the focus, and
+// it keeps the characters that reach it.
+class CTypingView : public vx::gui::CView {
+public:
+    bool needsKeyboard() const override { return true; }
+    void onLeftDown(vx::gui::CPoint, unsigned) override { setFocus(); }
+    bool onKeyDown(int key, unsigned) override {
+        typed += char(key);
+        return true;
+    }
+    std::string typed;
+};
+
+void focusHost(HWND host) {
+    SetForegroundWindow(host);
+    SetFocus(host);
+    vxtest::pumpMessages();
+}
+
+TEST(Win32Editor, GesturesOnThePanelLeaveTheKeyboardWithTheHostWindow) {
+    CHostWindow host;
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const HWND child = host.editorWindow();
+    ASSERT_NE(child, nullptr);
+    const CKnob& knob = editor.h.engine().controls.synthDecayKnob;
+    const int x = knob.x() + 14, y = knob.y() + 15;
+    editor.h.plugin->setParameter(2, 0.5f);
+    focusHost(host.window);
+    ASSERT_EQ(GetFocus(), host.window);
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(child, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 30));
+    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(x, y - 30));
+    SendMessageW(child, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageW(child, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    editor.idleFor(50);
+    EXPECT_NEAR(editor.h.plugin->getParameter(2), 0.8f, 1e-6f);
+    EXPECT_EQ(GetFocus(), host.window) << "the host's shortcuts still reach it";
+}
+
+TEST(Win32Editor, AViewThatTypesHoldsTheKeyboardWhileItHasTheFocusAndThenGivesItBack) {
+    CHostWindow host;
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const HWND child = host.editorWindow();
+    ASSERT_NE(child, nullptr);
+    CTypingView field;
+    ASSERT_TRUE(field.create(editor.h.editor().nativeFrame()->root().top(), {300, 300, 400, 320}));
+    focusHost(host.window);
+
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(350, 310));
+    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(350, 310));
+    EXPECT_EQ(GetFocus(), child);
+    SendMessageW(child, WM_CHAR, '7', 0);
+    EXPECT_EQ(field.typed, "7");
+
+    // The user goes to the host and comes back: the field takes it again.
+    focusHost(host.window);
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(350, 310));
+    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(350, 310));
+    EXPECT_EQ(GetFocus(), child);
+
+    field.destroy();
+    EXPECT_EQ(GetFocus(), host.window) << "back to the window that had it";
 }
 
 TEST(Win32Editor, ARealWindowKeepsTheSystemsDialogs) {

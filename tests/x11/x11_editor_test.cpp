@@ -1,25 +1,39 @@
-// The editor inside a real X11 window, as a Linux host opens it: the same
-// pixels as the headless frame, the mouse through the window's events, and
-// a host window that goes away without closing the editor.
+// The editor inside a real X11 window, as a Linux host opens it, under a
+// window manager (the suite runs under tests/x11/under_window_manager.sh):
+// the same pixels as the headless frame, the mouse and keys through the
+// server (XTest), the keyboard focus left with the host's window unless a
+// view types, each dialog in a top-level window of its own, and a host
+// window that goes away without closing the editor.
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
 #include "editor/dialogs/dialog_style.h"
+#include "editor/dialogs/edit_field.h"
+#include "editor/dialogs/loop_browser.h"
+#include "editor/dialogs/message_dialog.h"
 #include "editor/dialogs/options_window.h"
 #include "platform/gui/png_file.h"
 #include "platform/sys/clock.h"
+#include "platform/x11/x11_popup.h"
 #include "tests/editor/editor_harness.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
 using vxtest::CEditorHarness;
+
+// Every test, whichever runs first, finds the panel past the splash.
+const auto* const kPastTheSplash = ::testing::AddGlobalTestEnvironment(new vxtest::CPastTheSplash);
 
 // A top-level window that stands for the host's, on a connection of its own.
 class CHostWindow {
@@ -32,8 +46,11 @@ public:
         }
         if (!display) return;
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 560, 0, 0, 0);
+        XStoreName(display, window, "host");
         XMapWindow(display, window);
         XSync(display, False);
+        // The window manager frames and maps it a moment later.
+        for (int tries = 0; tries < 500 && !viewable(window); ++tries) vx::sys::sleepMs(10);
     }
     ~CHostWindow() {
         if (!display) return;
@@ -81,6 +98,115 @@ public:
         XSync(display, False);
     }
 
+    // False for a window that is gone, too.
+    bool viewable(Window w) const {
+        XSync(display, False);
+        const auto before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XWindowAttributes a{};
+        const bool shown = XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
+        XSync(display, False);
+        XSetErrorHandler(before);
+        return shown;
+    }
+    // What a click on the host's own window does: the keyboard goes there.
+    void focusHost() {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+    Window focus() const {
+        Window f = 0;
+        int revert = 0;
+        XGetInputFocus(display, &f, &revert);
+        return f;
+    }
+    // A window's client origin on the screen.
+    vx::gui::CPoint originOf(Window w) const {
+        int x = 0, y = 0;
+        Window ignored = 0;
+        XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &x, &y, &ignored);
+        return {x, y};
+    }
+    vx::gui::CRect screenRect(Window w) const {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, w, &a);
+        const vx::gui::CPoint o = originOf(w);
+        return vx::gui::CRect::sized(o.x, o.y, a.width, a.height);
+    }
+    bool isInside(Window w, Window ancestor) const {
+        for (int depth = 0; w && depth < 64; ++depth) {
+            if (w == ancestor) return true;
+            Window rootW = 0, parentW = 0, *kids = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(display, w, &rootW, &parentW, &kids, &n)) return false;
+            if (kids) XFree(kids);
+            if (parentW == rootW) return false;
+            w = parentW;
+        }
+        return false;
+    }
+    std::vector<Atom> atoms(Window w, const char* property) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Atom> out;
+        if (XGetWindowProperty(display, w, XInternAtom(display, property, False), 0, 32, False, XA_ATOM,
+                               &type, &format, &n, &after, &data) == Success &&
+            data) {
+            const auto* list = reinterpret_cast<const Atom*>(data);
+            out.assign(list, list + n);
+            XFree(data);
+        }
+        return out;
+    }
+    bool hasAtom(Window w, const char* property, const char* value) const {
+        const Atom a = XInternAtom(display, value, False);
+        for (const Atom x : atoms(w, property))
+            if (x == a) return true;
+        return false;
+    }
+    Window transientFor(Window w) const {
+        Window owner = 0;
+        return XGetTransientForHint(display, w, &owner) ? owner : 0;
+    }
+    std::string name(Window w) const {
+        char* text = nullptr;
+        std::string out;
+        if (XFetchName(display, w, &text) && text) {
+            out = text;
+            XFree(text);
+        }
+        return out;
+    }
+
+    // Input through the server, as a user's mouse and keyboard make it: it
+    // goes to the window under the pointer and to the focus window.
+    void pointerTo(vx::gui::CPoint screen) {
+        XTestFakeMotionEvent(display, DefaultScreen(display), screen.x, screen.y, CurrentTime);
+        XSync(display, False);
+    }
+    void fakeButton(unsigned button, bool press) {
+        XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
+        XSync(display, False);
+    }
+    void clickAt(vx::gui::CPoint screen, unsigned button = Button1) {
+        pointerTo(screen);
+        fakeButton(button, true);
+        fakeButton(button, false);
+    }
+    void dragFrom(vx::gui::CPoint from, vx::gui::CPoint to) {
+        pointerTo(from);
+        fakeButton(Button1, true);
+        pointerTo(to);
+        fakeButton(Button1, false);
+    }
+    void type(KeySym k) {
+        const KeyCode code = XKeysymToKeycode(display, k);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+    }
+
     Display* display = nullptr;
     Window window = 0;
 };
@@ -103,8 +229,24 @@ struct CWindowedEditor {
 
 class X11Editor : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(host.display, nullptr) << "no X display (run under xvfb-run)"; }
+    void SetUp() override {
+        ASSERT_NE(host.display, nullptr) << "no X display (run under xvfb-run)";
+        ASSERT_TRUE(host.viewable(host.window));
+    }
     CHostWindow host;
+};
+
+// A view that types, as an edit field does: a press gives it the focus, and
+// it keeps the characters that reach it.
+class CTypingView : public vx::gui::CView {
+public:
+    bool needsKeyboard() const override { return true; }
+    void onLeftDown(vx::gui::CPoint, unsigned) override { setFocus(); }
+    bool onKeyDown(int key, unsigned) override {
+        typed += char(key);
+        return true;
+    }
+    std::string typed;
 };
 
 TEST_F(X11Editor, ShowsInTheHostWindowWhatTheHeadlessFrameShows) {
@@ -166,48 +308,281 @@ TEST_F(X11Editor, AHostWindowDestroyedUnderTheEditorEndsItQuietly) {
     }
 }
 
-TEST_F(X11Editor, AClickOnTheOptionsKeyOpensTheOptionsDialogInTheWindow) {
+TEST_F(X11Editor, GesturesOnThePanelLeaveTheKeyboardWithTheHostWindow) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    const vx::gui::CPoint o = host.originOf(child);
+    CKnob& knob = editor.h.engine().controls.synthDecayKnob;
+    const vx::gui::CPoint at{o.x + knob.x() + 14, o.y + knob.y() + 15};
+    const CImageButton& zoom = editor.h.engine().controls.zoomUpButton;
+    struct Gesture {
+        const char* name;
+        std::function<void()> make;
+        float decayAfter;
+    };
+    const Gesture gestures[] = {
+        {"a knob drag",
+         [&] {
+             host.dragFrom(at, {at.x, at.y - 30});
+         },
+         0.8f},
+        {"a right-click that arms MIDI learn", [&] { host.clickAt(at, Button3); }, 0.5f},
+        {"a click on a button",
+         [&] {
+             host.clickAt({o.x + zoom.x() + 4, o.y + zoom.y() + 4});
+         },
+         0.5f},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        editor.h.plugin->setParameter(2, 0.5f);
+        host.focusHost();
+        ASSERT_EQ(host.focus(), host.window);
+        g.make();
+        editor.idleFor(60);
+        EXPECT_NEAR(editor.h.plugin->getParameter(2), g.decayAfter, 1e-6f) << "the gesture reached the panel";
+        EXPECT_EQ(host.focus(), host.window) << "the host's shortcuts still reach it";
+    }
+}
+
+TEST_F(X11Editor, AViewThatTypesHoldsTheKeyboardWhileItHasTheFocusAndThenGivesItBack) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    CTypingView field;
+    ASSERT_TRUE(field.create(editor.h.editor().nativeFrame()->root().top(), {300, 300, 400, 320}));
+    const vx::gui::CPoint o = host.originOf(child);
+    host.focusHost();
+
+    host.clickAt({o.x + 350, o.y + 310});
+    editor.idleFor(40);
+    EXPECT_EQ(host.focus(), child);
+    host.type(XK_7);
+    editor.idleFor(40);
+    EXPECT_EQ(field.typed, "7");
+
+    // The user goes to the host and comes back: the field takes it again.
+    host.focusHost();
+    editor.idleFor(40);
+    host.type(XK_1);
+    editor.idleFor(40);
+    EXPECT_EQ(field.typed, "7") << "keys for the host stay there";
+    host.clickAt({o.x + 350, o.y + 310});
+    editor.idleFor(40);
+    EXPECT_EQ(host.focus(), child);
+
+    field.destroy();
+    EXPECT_EQ(host.focus(), host.window) << "back to the window that had it";
+    host.type(XK_8);
+    editor.idleFor(40);
+    EXPECT_EQ(field.typed, "7");
+}
+
+// The editor's dialogs, each opened as a user opens it.
+struct DialogCase {
+    const char* name;
+    std::function<void(CHostWindow&, CWindowedEditor&, vx::gui::CPoint editorOrigin)> open;
+    std::function<bool(CDialogWindow*)> isIt;
+};
+
+const DialogCase kDialogs[] = {
+    {"the options dialog",
+     [](CHostWindow& host, CWindowedEditor&, vx::gui::CPoint o) {
+         host.clickAt({o.x + 315, o.y + 16});
+     },
+     [](CDialogWindow* d) { return dynamic_cast<COptionsWindow*>(d) != nullptr; }},
+    {"the loop browser",
+     [](CHostWindow& host, CWindowedEditor&, vx::gui::CPoint o) {
+         host.clickAt({o.x + 20, o.y + 70});
+     },
+     [](CDialogWindow* d) { return dynamic_cast<CLoopBrowser*>(d) != nullptr; }},
+    {"a message box",
+     [](CHostWindow&, CWindowedEditor& editor, vx::gui::CPoint) {
+         editor.h.editor().dialogLayer()->showMessage("The file is not a loop.", "Vornix");
+     },
+     [](CDialogWindow* d) { return dynamic_cast<CMessageDialog*>(d) != nullptr; }},
+};
+
+TEST_F(X11Editor, EachDialogIsATopLevelWindowCentredOnTheEditorAndModalToIt) {
     CWindowedEditor editor(host);
     ASSERT_TRUE(editor.open());
     editor.idleFor(100);
     const Window child = host.editorWindow();
     ASSERT_NE(child, 0u);
     CDialogLayer* layer = editor.h.editor().dialogLayer();
-    ASSERT_NE(layer, nullptr) << "an X11 window shows the dialogs inside the editor";
-    host.button(child, true, 315, 16, 0);
-    host.button(child, false, 315, 16, Button1Mask);
-    editor.idleFor(200);
+    ASSERT_NE(layer, nullptr);
+    const vx::gui::CRect panel = host.screenRect(child);
+    // A knob at the panel's left edge, beside every dialog.
+    CKnob& knob = editor.h.engine().controls.preFrequency1Knob;
+    const vx::gui::CPoint onKnob{panel.left + knob.x() + 14, panel.top + knob.y() + 15};
+    const int parameter = knob.parameterIndex();
+
+    for (const DialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        host.focusHost();
+        c.open(host, editor, {panel.left, panel.top});
+        editor.idleFor(300);
+        CDialogWindow* dialog = layer->top();
+        ASSERT_TRUE(c.isIt(dialog));
+        auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*dialog));
+        ASSERT_NE(popup, nullptr);
+        const Window w = popup->window();
+        EXPECT_FALSE(host.isInside(w, host.window)) << "a window of its own, not the editor's";
+        EXPECT_EQ(host.transientFor(w), host.window);
+        EXPECT_TRUE(host.hasAtom(w, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+        EXPECT_TRUE(host.hasAtom(w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"));
+        EXPECT_EQ(host.name(w), dialog->title());
+        EXPECT_FALSE(dialog->ownTitleBar()) << "the window manager's title bar stands for ours";
+        const vx::gui::CRect r = host.screenRect(w);
+        EXPECT_EQ(r.width(), dialog->windowWidth());
+        EXPECT_EQ(r.height(), dialog->windowHeight());
+        // Asked for centred on the editor; the window manager's frame and
+        // placement move it a title bar's height at most.
+        EXPECT_EQ(popup->position().x + r.width() / 2, panel.left + panel.width() / 2);
+        EXPECT_EQ(popup->position().y + r.height() / 2, panel.top + panel.height() / 2);
+        EXPECT_NEAR(r.left + r.width() / 2, panel.left + panel.width() / 2, 4);
+        EXPECT_NEAR(r.top + r.height() / 2, panel.top + panel.height() / 2, 32);
+        EXPECT_EQ(host.focus(), w) << "the dialog has the keyboard";
+
+        ASSERT_FALSE(r.contains(onKnob.x, onKnob.y));
+        editor.h.plugin->setParameter(parameter, 0.5f);
+        host.dragFrom(onKnob, {onKnob.x, onKnob.y - 30});
+        editor.idleFor(60);
+        EXPECT_FLOAT_EQ(editor.h.plugin->getParameter(parameter), 0.5f)
+            << "the panel takes no input meanwhile";
+        EXPECT_EQ(layer->top(), dialog);
+        EXPECT_EQ(host.focus(), w) << "a press on the panel gives the dialog the keyboard again";
+
+        host.type(XK_Escape);
+        editor.idleFor(60);
+        EXPECT_EQ(layer->shownCount(), 0);
+        EXPECT_FALSE(host.viewable(w));
+        EXPECT_EQ(host.focus(), host.window) << "the keyboard goes back to the host's window";
+        editor.idleFor(40); // the closed dialog's window is freed
+    }
+}
+
+TEST_F(X11Editor, TheOptionsWindowShowsWhatTheHeadlessEditorDrawsInsideIt) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    const vx::gui::CPoint o = host.originOf(child);
+    host.clickAt({o.x + 315, o.y + 16});
+    editor.idleFor(300);
+    CDialogLayer* layer = editor.h.editor().dialogLayer();
     auto* dialog = dynamic_cast<COptionsWindow*>(layer->top());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(editor.h.engine().optionsDialog.isOpen());
+    auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*dialog));
+    ASSERT_NE(popup, nullptr);
+    const int w = dialog->windowWidth(), h = dialog->windowHeight();
 
-    // What the window shows, kept beside the test as a picture.
-    XImage* shot = XGetImage(host.display, child, 0, 0, 784, 546, AllPlanes, ZPixmap);
+    CEditorHarness headless;
+    headless.openPanel();
+    headless.click(315, 16);
+    headless.run(100);
+    CDialogWindow* inside = headless.editor().dialogLayer()->top();
+    ASSERT_NE(inside, nullptr);
+    ASSERT_EQ(headless.editor().dialogLayer()->windowOf(*inside), nullptr)
+        << "a headless parent keeps it inside";
+    // The body below its own title bar.
+    const vx::gui::CRect body = inside->rect().offset(CDialogWindow::kEdge, CDialogWindow::kTop);
+    ASSERT_EQ(inside->windowWidth() - 2 * CDialogWindow::kEdge, w);
+    ASSERT_EQ(inside->windowHeight() - CDialogWindow::kTop - CDialogWindow::kEdge, h);
+
+    XImage* shot =
+        XGetImage(host.display, popup->window(), 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
-    vx::gui::CBitmap picture(784, 546);
-    for (int y = 0; y < 546; ++y)
-        for (int x = 0; x < 784; ++x)
-            picture.setPixel(x, y, vx::gui::CColour(XGetPixel(shot, x, y) & 0xffffff));
+    vx::gui::CBitmap picture(w, h);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto c = std::uint32_t(XGetPixel(shot, x, y) & 0xffffff);
+            picture.setPixel(x, y, vx::gui::CColour(c));
+            if (c != headless.pixel(body.left + x, body.top + y)) ++differing;
+        }
     XDestroyImage(shot);
-    const vx::gui::CRect r = dialog->rect();
-    EXPECT_EQ(picture.pixel(r.left + r.width() / 2, r.top + 40), dialog_style::kFace)
-        << "the dialog is on screen";
+    EXPECT_EQ(differing, 0);
     if (const char* folder = std::getenv("VX_ARTEFACT_DIR")) {
-        EXPECT_TRUE(vx::gui::writePng(picture, std::string(folder) + "/x11_options_dialog.png"));
+        EXPECT_TRUE(vx::gui::writePng(picture, std::string(folder) + "/x11_options_window.png"));
     }
+}
 
-    // Escape in the window closes it again.
-    XEvent e{};
-    e.xkey.type = KeyPress;
-    e.xkey.display = host.display;
-    e.xkey.window = child;
-    e.xkey.keycode = XKeysymToKeycode(host.display, XK_Escape);
-    e.xkey.same_screen = True;
-    XSendEvent(host.display, child, False, KeyPressMask, &e);
-    XSync(host.display, False);
+TEST_F(X11Editor, TheSizeFieldsResizeTheEditorAtEachKeyWhileTheDialogStaysWhole) {
+    vxtest::sizeRequests.clear();
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
     editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    const vx::gui::CPoint o = host.originOf(child);
+    host.clickAt({o.x + 315, o.y + 16});
+    editor.idleFor(300);
+    CDialogLayer* layer = editor.h.editor().dialogLayer();
+    auto* dialog = dynamic_cast<COptionsWindow*>(layer->top());
+    ASSERT_NE(dialog, nullptr);
+    auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*dialog));
+    ASSERT_NE(popup, nullptr);
+    const Window w = popup->window();
+    const vx::gui::CRect before = host.screenRect(w);
+    auto* height = dynamic_cast<CEditField*>(dialog->control(3025));
+    ASSERT_NE(height, nullptr);
+    const vx::gui::CRect field = height->rect();
+    host.clickAt({before.left + field.left + field.width() / 2, before.top + field.top + field.height() / 2});
+    editor.idleFor(40);
+    ASSERT_TRUE(height->hasFocus());
+
+    host.type(XK_End);
+    for (int i = 0; i < 3; ++i) host.type(XK_BackSpace);
+    editor.idleFor(60);
+    EXPECT_EQ(height->text(), "");
+    ASSERT_FALSE(vxtest::sizeRequests.empty());
+    EXPECT_EQ(vxtest::sizeRequests.back(), (std::pair<int, int>{784, 200}))
+        << "an empty field is the minimum";
+    EXPECT_EQ(host.screenRect(child).height(), 200);
+    const vx::gui::CRect cleared = host.screenRect(w);
+    EXPECT_EQ(cleared.width(), before.width());
+    EXPECT_EQ(cleared.height(), before.height()) << "the dialog keeps its fields and its buttons";
+    EXPECT_TRUE(host.viewable(w));
+
+    for (const KeySym k : {XK_3, XK_0, XK_0}) host.type(k);
+    editor.idleFor(60);
+    EXPECT_EQ(height->text(), "300");
+    EXPECT_EQ(vxtest::sizeRequests.back(), (std::pair<int, int>{784, 300}));
+    EXPECT_EQ(host.screenRect(child).height(), 300);
+
+    host.type(XK_Return); // OK
+    editor.idleFor(60);
     EXPECT_EQ(layer->shownCount(), 0);
     EXPECT_FALSE(editor.h.engine().optionsDialog.isOpen());
+    EXPECT_EQ(host.focus(), host.window);
+}
+
+TEST_F(X11Editor, ClosingTheEditorUnderADialogTakesItsWindowAlong) {
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(100);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    const vx::gui::CPoint o = host.originOf(child);
+    host.focusHost();
+    host.clickAt({o.x + 315, o.y + 16});
+    editor.idleFor(300);
+    CDialogLayer* layer = editor.h.editor().dialogLayer();
+    ASSERT_NE(layer->top(), nullptr);
+    auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*layer->top()));
+    ASSERT_NE(popup, nullptr);
+    const Window w = popup->window();
+    editor.h.close();
+    EXPECT_FALSE(editor.h.engine().optionsDialog.isOpen()) << "it ended as cancelled";
+    EXPECT_FALSE(host.viewable(w)) << "its window is gone";
+    EXPECT_EQ(host.focus(), host.window);
 }
 
 TEST_F(X11Editor, AHandleThatIsNoWindowOpensNothing) {
