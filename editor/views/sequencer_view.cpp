@@ -3,6 +3,7 @@
 #include "modules/sequencer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 constexpr int kStepWidth = CSequencer::kStepWidth;
@@ -16,6 +17,18 @@ bool CSequencerView::createOn(vx::gui::CView& surface) {
 CSequencerView::CCell CSequencerView::cellAt(vx::gui::CPoint p, int height, int lowestNote, int rowHeight) {
     const int note = lowestNote + (height - p.y) / std::max(rowHeight, 1);
     return {p.x / kStepWidth, std::min(note, 127)};
+}
+
+void CSequencerView::scrollNotes(CSequencer& model, int notches) {
+    // Past the whole range of lowest notes every further notch is a no-op.
+    const int times = std::min(std::abs(notches), CSequencer::kMaxLowestNote + 1);
+    for (int i = 0; i < times; ++i) model.input(CSequencer::kScroll, notches > 0 ? 1.0f : 0.0f);
+}
+
+bool CSequencerView::onMouseWheel(vx::gui::CPoint, int notches, bool horizontal, unsigned) {
+    if (horizontal) return false;
+    scrollNotes(sequencer, notches);
+    return true;
 }
 
 void CSequencerView::follow(std::uint32_t nowMs) {

@@ -35,6 +35,9 @@ public:
         int note;
     };
     static CCell cellAt(vx::gui::CPoint p, int height, int lowestNote, int rowHeight);
+    // [ui] The wheel scrolls the notes a semitone a notch, as the scroll
+    // buttons do (up shows higher notes); the keys beside the grid too.
+    static void scrollNotes(CSequencer& model, int notches);
 
     void onPaint(vx::gui::CDrawContext& dc) override;
     bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
@@ -44,6 +47,7 @@ public:
     void onLeftUp(vx::gui::CPoint p, unsigned flags) override;
     void onCaptureLost() override;
     void onCancelMode() override { onCaptureLost(); }
+    bool onMouseWheel(vx::gui::CPoint p, int notches, bool horizontal, unsigned flags) override;
     void onDestroy() override;
     bool drawing() const { return isDrawing; }
 
