@@ -1,5 +1,6 @@
 #include "controls/continuous_control.h"
 
+#include <algorithm>
 #include <cmath>
 
 CContinuousControl::CContinuousControl() = default;
@@ -74,4 +75,27 @@ void CContinuousControl::readRecord(CRecordReader& in) {
     // A damaged state must not put a value that is not a number into a module.
     readValue(std::isfinite(v) ? v : defaultVal);
     relearn(*this, c);
+}
+
+bool CContinuousControl::wheel(int notches, bool fine) {
+    if (dragging || notches == 0 || inert()) return false;
+    const float from = current();
+    const float to = wheelTarget(from, notches, fine);
+    if (!(to != from) || !std::isfinite(to)) return false;
+    dragTo(to);
+    return true;
+}
+
+float CContinuousControl::wheelTarget(float from, int notches, bool fine) const {
+    return wheelValue(from, notches, fine ? kFineWheelDivisions : kWheelDivisions);
+}
+
+float CContinuousControl::wheelValue(float from, int notches, int divisions) {
+    if (!std::isfinite(from) || divisions <= 0 || notches == 0) return from;
+    double at = double(from) * divisions;
+    const double nearest = std::round(at);
+    if (std::fabs(at - nearest) < 1e-3) at = nearest;
+    const double to = std::clamp((at + notches) / divisions, 0.0, 1.0);
+    if ((notches > 0 && !(to > double(from))) || (notches < 0 && !(to < double(from)))) return from;
+    return float(to);
 }

@@ -41,6 +41,19 @@ public:
     // as a drag is. Under a host call the report drops out as usual.
     void setAsGesture(float v);
     bool isDragging() const { return dragging; }
+    // [ui] The mouse wheel over the control, notches up (positive) or down:
+    // the value moves by one kWheelDivisions-th of the range a notch (one
+    // kFineWheelDivisions-th with Shift), within 0..1, and takes the drag's
+    // way on (picture, link, report). Nothing while dragging or when the
+    // value would not move. True when it moved.
+    bool wheel(int notches, bool fine);
+    static constexpr int kWheelDivisions = 100;
+    static constexpr int kFineWheelDivisions = 1000;
+    // [any] Wheel arithmetic: from moved by notches of 1 / divisions, within
+    // 0..1. A value on that grid (up to a float's rounding) lands on the
+    // float nearest the next grid point, so notches never drift; a turn
+    // never moves the value against itself.
+    static float wheelValue(float from, int notches, int divisions);
 
     // CStoredItem: the pattern store and the state walk. [any]
     void apply(CSnapshot* s) override;
@@ -60,6 +73,10 @@ protected:
     virtual void valueShown() = 0;
     // The first field of a stored record.
     virtual void readValue(float v) = 0;
+    // What a drag does with a new value: picture, link, report to the host.
+    virtual void dragTo(float v) = 0;
+    // Where the wheel takes the value; the kinds that cannot move say from.
+    virtual float wheelTarget(float from, int notches, bool fine) const;
 
     float current() const { return value.load(std::memory_order_relaxed); }
     void store(float v) { value.store(v, std::memory_order_relaxed); }

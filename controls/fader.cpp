@@ -55,11 +55,18 @@ void CFader::leftButtonDown(int x, int y) {
 void CFader::mouseMove(int, int y) {
     if (!dragging) return;
     const int a = std::max(0, y - grab);
-    const float v = float(travelPixels - std::min(travelPixels, a)) / float(travelPixels);
+    dragTo(float(travelPixels - std::min(travelPixels, a)) / float(travelPixels));
+}
+
+void CFader::dragTo(float v) {
     store(v);
     out.send(v);
     reportToHost(v);
     requestRedraw();
+}
+
+float CFader::wheelTarget(float from, int notches, bool fine) const {
+    return hasThumb() ? CContinuousControl::wheelTarget(from, notches, fine) : from;
 }
 
 void CFader::readValue(float v) {

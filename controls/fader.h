@@ -35,6 +35,9 @@ public:
 protected:
     void valueShown() override { requestRedraw(); }
     void readValue(float v) override;
+    void dragTo(float v) override;
+    // Without a thumb there is nothing to move.
+    float wheelTarget(float from, int notches, bool fine) const override;
 
 private:
     int travelPixels = 1;

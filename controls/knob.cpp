@@ -1,5 +1,8 @@
 #include "controls/knob.h"
 
+#include <algorithm>
+#include <cmath>
+
 void CKnob::initialise(int x, int y, float defaultValue, int steps, CListener* linkListener, int linkInput,
                        CControlOwner* o, std::int32_t parameterIndex) {
     notify(linkListener, linkInput, defaultValue);
@@ -60,12 +63,37 @@ void CKnob::leftButtonDown(int x, int y) {
 
 void CKnob::mouseMove(int, int y) {
     if (!dragging) return;
-    const float v = dragValue(startValue, pressY - y, stepCount);
+    dragTo(dragValue(startValue, pressY - y, stepCount));
+}
+
+void CKnob::dragTo(float v) {
     store(v);
     frameShown.store(dragFrame(v), std::memory_order_relaxed);
     requestRedraw();
     out.send(v);
     reportToHost(v);
+}
+
+float CKnob::wheelTarget(float from, int notches, bool fine) const {
+    if (stepCount != 0) return detentValue(from, notches, stepCount);
+    return CContinuousControl::wheelTarget(from, notches, fine);
+}
+
+float CKnob::detentValue(float from, int notches, int steps) {
+    if (!std::isfinite(from) || notches == 0) return from;
+    // One detent more than the drag's steps name would lie above 1.
+    const int last = steps > 1 ? steps - 1 : 1;
+    const double at = std::clamp(double(from), 0.0, 1.0) * last;
+    const double nearest = std::round(at);
+    // From between two detents, the first notch goes to the next one that way.
+    const double base = std::fabs(at - nearest) < 1e-3 ? nearest
+                        : notches > 0                  ? std::floor(at)
+                                                       : std::ceil(at);
+    const int target = int(std::clamp(base + double(notches), 0.0, double(last)));
+    const float s = 1.0f / float(last);
+    float q = 0.0f;
+    for (int i = 0; i < target; ++i) q += s;
+    return clampUnit(q);
 }
 
 void CKnob::valueShown() {

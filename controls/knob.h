@@ -35,11 +35,17 @@ public:
     static int dragFrame(float v);
     // [any] Drag arithmetic: the value for a pointer moved by up pixels upward.
     static float dragValue(float start, int up, int steps);
+    // [any] A knob with detents moves one detent a notch of the wheel: the
+    // value of the detent notches away from the one at or next to from,
+    // accumulated as the drag's snapping accumulates it.
+    static float detentValue(float from, int notches, int steps);
 
 protected:
     bool inert() const override { return out.target == nullptr; }
     void valueShown() override;
     void readValue(float v) override;
+    void dragTo(float v) override;
+    float wheelTarget(float from, int notches, bool fine) const override;
 
 private:
     void showFrame(int f);

@@ -17,7 +17,7 @@ constexpr const char* kUsage =
     "  vornix-host render PLUGIN -o OUT.wav [options]\n"
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
-    "                         [--play-seconds S] [--click X,Y] [--key KEY]\n"
+    "                         [--play-seconds S] [--click X,Y] [--key KEY] [--wheel X,Y,N]\n"
     "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
     "                   [--click X,Y] [--picture FILE.png]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
@@ -43,6 +43,8 @@ constexpr const char* kUsage =
     "  --click X,Y              then a left click at that point of the editor; repeatable\n"
     "  --key KEY                then a key: a character, or tab, enter, escape, backspace, up, down,\n"
     "                           left, right, home, end, pageup, pagedown; repeatable, in order with --click\n"
+    "  --wheel X,Y,N[,shift]    then the mouse wheel turned N notches at that point (N < 0: down), with\n"
+    "                           Shift held when ',shift' follows; repeatable, in order with --click\n"
     "edit options:\n"
     "  --state, --loop, --tempo, --transport   as for render\n"
     "  --seconds S              close the window after S seconds (otherwise when you close it)\n"
@@ -158,6 +160,27 @@ CCommandLine::Input clickAt(const std::string& text) {
     return in;
 }
 
+CCommandLine::Input wheelAt(const std::string& text) {
+    const std::string usage = "--wheel needs X,Y,NOTCHES or X,Y,NOTCHES,shift, not '" + text + "'";
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "shift"))
+        throw CUsageError(usage);
+    CCommandLine::Input in;
+    in.click = false;
+    in.x = int(number("--wheel", parts[0], 0, 4096));
+    in.y = int(number("--wheel", parts[1], 0, 4096));
+    in.wheel = int(integer("--wheel", parts[2], -100, 100));
+    if (in.wheel == 0) throw CUsageError("--wheel needs a turn of at least one notch, not '" + text + "'");
+    in.shift = parts.size() == 4;
+    return in;
+}
+
 // Key codes of the editor's window tree (platform/gui/view.h).
 CCommandLine::Input keyNamed(const std::string& name) {
     static const std::pair<const char*, int> named[] = {
@@ -196,6 +219,8 @@ void parseScreenshot(CCommandLine& c, CArgs& a) {
             c.inputs.push_back(clickAt(a.value(option)));
         else if (option == "--key")
             c.inputs.push_back(keyNamed(a.value(option)));
+        else if (option == "--wheel")
+            c.inputs.push_back(wheelAt(a.value(option)));
         else
             throw CUsageError("unknown screenshot option '" + option + "'");
     }

@@ -37,14 +37,18 @@ struct CCommandLine {
     bool splash = false;
     // Seconds of audio processed with the transport playing before the picture.
     double playSeconds = 0.0;
-    // --click X,Y and --key KEY, in the order given, after the run-in: a
-    // left click at a panel point, or one key (a character, or tab, enter,
-    // escape, backspace, up, down, left, right, home, end, pageup, pagedown).
+    // --click X,Y, --key KEY and --wheel X,Y,NOTCHES[,shift], in the order
+    // given, after the run-in: a left click at a panel point, one key (a
+    // character, or tab, enter, escape, backspace, up, down, left, right,
+    // home, end, pageup, pagedown), or the wheel turned at a point by whole
+    // notches (positive: up), Shift held with ",shift".
     struct Input {
         bool click = true;
         int x = 0;
         int y = 0;
         int key = 0;
+        int wheel = 0; // notches; not 0 only for a wheel input
+        bool shift = false;
     };
     std::vector<Input> inputs;
 

@@ -10,6 +10,7 @@
 #include "platform/gui/headless_parent.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -84,15 +85,21 @@ int runScreenshot(const CCommandLine& c) {
     }
     if (c.playSeconds > 0.0) play(plugin, host, *parent, c.playSeconds);
     for (const CCommandLine::Input& in : c.inputs) {
-        auto push = [&](std::int32_t type) {
+        auto push = [&](std::int32_t type, std::uint32_t flags = 0, std::int32_t key = 0) {
             if (parent->eventCount < vx::gui::VxHeadlessParent::kMaxEvents)
-                parent->events[parent->eventCount++] = {type, in.x, in.y, 0, in.key};
+                parent->events[parent->eventCount++] = {type, in.x, in.y, flags, key};
         };
         if (in.click) {
             push(vx::gui::kVxLeftDown);
             push(vx::gui::kVxLeftUp);
+        } else if (in.wheel != 0) {
+            // A notch an event, as a system's wheel sends them.
+            const std::uint32_t flags = in.shift ? std::uint32_t(vx::gui::kVxFlagShift) : 0u;
+            for (int n = 0; n < std::abs(in.wheel); ++n)
+                push(vx::gui::kVxWheel, flags,
+                     in.wheel > 0 ? vx::gui::kVxWheelNotch : -vx::gui::kVxWheelNotch);
         } else {
-            push(vx::gui::kVxKeyDown);
+            push(vx::gui::kVxKeyDown, 0, in.key);
         }
         // Long enough for what the input started to settle and repaint.
         for (std::uint32_t t = 0; t < kSettleMs; t += kIdleStepMs) {

@@ -249,3 +249,10 @@ bool CListBox::onKeyDown(int key, unsigned) {
     if (count() > 0) choose(std::clamp(to, 0, last));
     return true;
 }
+
+bool CListBox::onMouseWheel(CPoint, int notches, bool horizontal, unsigned) {
+    if (horizontal) return false;
+    // Kept at the ends too, so the dialog under the list stays where it is.
+    if (enabled()) scrollTo(top - std::clamp(notches, -count(), count()) * kWheelRows);
+    return true;
+}

@@ -9,8 +9,9 @@
 // A list of single-line items with one selection and a vertical scroll bar
 // when the items do not fit: a click selects, a double click activates, the
 // arrow, page, Home and End keys move the selection and a letter jumps to
-// the next item starting with it. Every change of the selection by the
-// user calls onSelectionChange.
+// the next item starting with it; the wheel scrolls kWheelRows a notch and
+// leaves the selection. Every change of the selection by the user calls
+// onSelectionChange.
 class CListBox : public CDialogControl {
 public:
     enum Icon { kNoIcon, kFolderIcon, kFileIcon };
@@ -21,6 +22,7 @@ public:
     };
     static constexpr int kRowHeight = 14;
     static constexpr int kBarWidth = 12;
+    static constexpr int kWheelRows = 3;
 
     std::function<void(int row)> onSelectionChange;
     std::function<void(int row)> onDoubleClick;
@@ -47,6 +49,7 @@ public:
     void onLeftUp(vx::gui::CPoint p, unsigned flags) override;
     void onCaptureLost() override { drag = kNone; }
     bool onKeyDown(int key, unsigned flags) override;
+    bool onMouseWheel(vx::gui::CPoint p, int notches, bool horizontal, unsigned flags) override;
     void onSize(int, int) override { scrollTo(top); }
 
 private:

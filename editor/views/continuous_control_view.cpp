@@ -17,3 +17,9 @@ void CContinuousControlView::onCancelMode() {
     continuous.cancelDrag();
     releaseCapture();
 }
+
+bool CContinuousControlView::onMouseWheel(vx::gui::CPoint, int notches, bool horizontal, unsigned flags) {
+    if (horizontal) return false;
+    continuous.wheel(notches, (flags & vx::gui::kShift) != 0);
+    return true;
+}

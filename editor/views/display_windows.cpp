@@ -18,6 +18,7 @@ void CDisplayWindows::build(vx::gui::CView& surface, CEngine& owner, const CPane
     });
     bank.windowsCreated();
     keys = std::make_unique<CKeyStripView>(owner.sequencer.keyStrip(), panel);
+    keys->setScrolledGrid(&owner.sequencer);
     keys->createOn(surface);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/views/key_strip_view.h"
 
 #include "controls/key_strip.h"
+#include "editor/views/sequencer_view.h"
 
 #include <algorithm>
 
@@ -27,6 +28,12 @@ bool isBlack(int semitone) {
 bool CKeyStripView::createOn(vx::gui::CView& surface) {
     return create(&surface,
                   {keys.left(), keys.top(), keys.left() + CKeyStrip::kWidth, keys.top() + keys.height() + 1});
+}
+
+bool CKeyStripView::onMouseWheel(vx::gui::CPoint, int notches, bool horizontal, unsigned) {
+    if (horizontal || !scrolled) return false;
+    CSequencerView::scrollNotes(*scrolled, notches);
+    return true;
 }
 
 void CKeyStripView::onCreate() {

@@ -7,6 +7,7 @@
 #include <array>
 
 class CKeyStrip;
+class CSequencer;
 
 // The piano keys beside the sequencer grid. The model holds the notes; this
 // window holds the key regions built for the model's view and repaints when
@@ -35,6 +36,11 @@ public:
     const vx::gui::CRegion& gapRegion() const { return gap; }
     // [ui] Builds the regions for a view (also used by tests without a window).
     void buildKeys(int lowestNote, int rowHeight, int height);
+    // [ui] The grid whose notes the wheel scrolls over the keys (none: the
+    // wheel goes on to the panel).
+    void setScrolledGrid(CSequencer* grid) { scrolled = grid; }
+
+    bool onMouseWheel(vx::gui::CPoint p, int notches, bool horizontal, unsigned flags) override;
 
     void onCreate() override;
     void onPaint(vx::gui::CDrawContext& dc) override;
@@ -43,6 +49,7 @@ public:
 private:
     CKeyStrip& keys;
     const CPanelPainter& panel;
+    CSequencer* scrolled = nullptr;
     std::array<vx::gui::CRegion, kMaxKeys> regions;
     std::array<bool, kMaxKeys> black{};
     int count = 0;

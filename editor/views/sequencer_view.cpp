@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +42,18 @@ CSequencerView::CStroke CSequencerView::stroke(vx::gui::CPoint from, vx::gui::CP
     }
     out.points[std::size_t(out.count++)] = to;
     return out;
+}
+
+void CSequencerView::scrollNotes(CSequencer& model, int notches) {
+    // Past the whole range of lowest notes every further notch is a no-op.
+    const int times = std::min(std::abs(notches), CSequencer::kMaxLowestNote + 1);
+    for (int i = 0; i < times; ++i) model.input(CSequencer::kScroll, notches > 0 ? 1.0f : 0.0f);
+}
+
+bool CSequencerView::onMouseWheel(vx::gui::CPoint, int notches, bool horizontal, unsigned) {
+    if (horizontal) return false;
+    scrollNotes(sequencer, notches);
+    return true;
 }
 
 void CSequencerView::follow(std::uint32_t nowMs) {

@@ -46,6 +46,9 @@ public:
         int count = 0;
     };
     static CStroke stroke(vx::gui::CPoint from, vx::gui::CPoint to);
+    // [ui] The wheel scrolls the notes a semitone a notch, as the scroll
+    // buttons do (up shows higher notes); the keys beside the grid too.
+    static void scrollNotes(CSequencer& model, int notches);
 
     void onPaint(vx::gui::CDrawContext& dc) override;
     bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
@@ -55,6 +58,7 @@ public:
     void onLeftUp(vx::gui::CPoint p, unsigned flags) override;
     void onCaptureLost() override;
     void onCancelMode() override { onCaptureLost(); }
+    bool onMouseWheel(vx::gui::CPoint p, int notches, bool horizontal, unsigned flags) override;
     void onDestroy() override;
     bool drawing() const { return isDrawing; }
 

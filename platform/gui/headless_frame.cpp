@@ -10,6 +10,10 @@
 
 namespace vx::gui {
 
+static_assert(unsigned(kVxFlagLeft) == kLeftButton && unsigned(kVxFlagRight) == kRightButton &&
+              unsigned(kVxFlagShift) == kShift && unsigned(kVxFlagControl) == kControl &&
+              kVxWheelNotch == kWheelDelta);
+
 CHeadlessFrame::CHeadlessFrame(VxHeadlessParent& parent, int width, int height)
     : CNativeFrame(width, height), host(parent) {}
 
@@ -65,6 +69,10 @@ bool CHeadlessFrame::pump() {
             break;
         case kVxCancelMode:
             windows.cancelMode();
+            break;
+        case kVxWheel:
+        case kVxHorizontalWheel:
+            windows.mouseWheel(p, e.key, e.type == kVxHorizontalWheel, e.flags);
             break;
         default:
             break; // a newer host's event: ignored

@@ -11,9 +11,21 @@ namespace vx::gui {
 struct VxHeadlessEvent {
     std::int32_t type;   // VxHeadlessEventType
     std::int32_t x, y;   // frame coordinates
-    std::uint32_t flags; // MouseFlags of platform/gui/view.h
-    std::int32_t key;    // Key of platform/gui/view.h for key events
+    std::uint32_t flags; // VxHeadlessFlags
+    // Key of platform/gui/view.h for key events; for wheel events the turn
+    // in 120ths of a notch (positive: away from the user, or to the right).
+    std::int32_t key;
 };
+
+// The flags and the wheel's unit as the record carries them (the same as
+// MouseFlags and kWheelDelta of platform/gui/view.h).
+enum VxHeadlessFlags : std::uint32_t {
+    kVxFlagLeft = 1,
+    kVxFlagRight = 2,
+    kVxFlagShift = 4,
+    kVxFlagControl = 8
+};
+constexpr std::int32_t kVxWheelNotch = 120;
 
 enum VxHeadlessEventType : std::int32_t {
     kVxLeftDown = 1,
@@ -23,6 +35,8 @@ enum VxHeadlessEventType : std::int32_t {
     kVxMouseMove,
     kVxKeyDown,
     kVxCancelMode,
+    kVxWheel,
+    kVxHorizontalWheel,
 };
 
 struct VxHeadlessParent {

@@ -263,6 +263,24 @@ bool CScrollView::onKeyDown(int key, unsigned flags) {
     return true;
 }
 
+bool CScrollView::onMouseWheel(CPoint p, int notches, bool horizontal, unsigned flags) {
+    (void)p;
+    const bool sideways = horizontal || (flags & kShift) != 0 || !barV;
+    if (sideways ? !barH : !barV) return false;
+    const int lineStep = sideways ? line.x : line.y;
+    const int pageStep = sideways ? page.x : page.y;
+    const std::int64_t perNotch = std::min(std::int64_t(kWheelLines) * lineStep, std::int64_t(pageStep));
+    const int limit = sideways ? total.x : total.y;
+    // A notch away from the user shows what lies above; a tilt right what lies right.
+    const std::int64_t along = std::clamp<std::int64_t>(perNotch * notches, -limit, limit);
+    const int by = int(horizontal ? along : -along);
+    if (sideways)
+        scrollBy(by, 0);
+    else
+        scrollBy(0, by);
+    return true;
+}
+
 void CScrollView::onNcPaint(CDrawContext& dc) {
     drawBar(dc, true);
     drawBar(dc, false);

@@ -8,14 +8,18 @@ namespace vx::gui {
 // the client is smaller than the document it shows scroll bars along the
 // right and bottom edges (in the window frame, so children never cover
 // them); the bars take clicks and drags and the arrow, page, Home and End
-// keys scroll. Children and painting move with the content. Subclasses
-// paint the content in onDraw, in document coordinates; a subclass that
-// overrides a handler of this class calls it too. Every call is [ui].
+// keys scroll, and so does the wheel (kWheelLines lines a notch, at most a
+// page; sideways with Shift or when there is no vertical bar). Children and
+// painting move with the content. Subclasses paint the content in onDraw, in
+// document coordinates; a subclass that overrides a handler of this class
+// calls it too. Every call is [ui].
 class CScrollView : public CView {
 public:
     static constexpr int kBarSize = 14;
     // Shortest thumb that can still be grabbed.
     static constexpr int kMinThumb = 8;
+    // Lines the view moves per notch of the wheel.
+    static constexpr int kWheelLines = 3;
 
     // The document size and the steps of a click in the bar (page) and on
     // an arrow or an arrow key (line); a step of 0 is a tenth of the total
@@ -56,6 +60,8 @@ public:
     void onMouseMove(CPoint p, unsigned flags) override;
     void onCaptureLost() override;
     bool onKeyDown(int key, unsigned flags) override;
+    // Used only along an axis that has a bar; otherwise it goes on to the parent.
+    bool onMouseWheel(CPoint p, int notches, bool horizontal, unsigned flags) override;
 
 private:
     enum Part { kNoPart, kLineBack, kPageBack, kThumb, kPageForward, kLineForward };

@@ -13,6 +13,10 @@ class CWindowRoot;
 // Modifier flags of mouse and key messages.
 enum MouseFlags : unsigned { kLeftButton = 1, kRightButton = 2, kShift = 4, kControl = 8 };
 
+// One notch of the mouse wheel in the units wheel input comes in (a
+// system's finer wheels send parts of it).
+constexpr int kWheelDelta = 120;
+
 // Key codes of key messages: printable keys are their character, the rest these.
 enum Key : int {
     kKeyBackspace = 8,
@@ -142,6 +146,13 @@ public:
     virtual void onMouseMove(CPoint p, unsigned flags) { (void)p, (void)flags; }
     virtual void onRightDown(CPoint p, unsigned flags) { (void)p, (void)flags; }
     virtual void onRightUp(CPoint p, unsigned flags) { (void)p, (void)flags; }
+    // The mouse wheel turned by whole notches over the view (positive: away
+    // from the user, or to the right on a horizontal wheel). True when the
+    // view used it; the default declines, so the wheel goes to the parent.
+    virtual bool onMouseWheel(CPoint p, int notches, bool horizontal, unsigned flags) {
+        (void)p, (void)notches, (void)horizontal, (void)flags;
+        return false;
+    }
     virtual void onCaptureLost() {}
     virtual void onCancelMode() {}
     virtual void onSetFocus() {}

@@ -197,6 +197,24 @@ bool CWindowRoot::keyDown(int key, unsigned flags) {
     return false;
 }
 
+bool CWindowRoot::mouseWheel(CPoint p, int delta, bool horizontal, unsigned flags) {
+    if (captureView) return false;
+    int& rest = wheelRest[horizontal ? 1 : 0];
+    delta = std::clamp(delta, -kMaxWheelDelta, kMaxWheelDelta);
+    if ((rest < 0 && delta > 0) || (rest > 0 && delta < 0)) rest = 0;
+    rest += delta;
+    const int notches = rest / kWheelDelta;
+    rest -= notches * kWheelDelta;
+    if (notches == 0) return false;
+    for (CView* v = viewAt(p); v;) {
+        const CPoint o = v->frameOrigin();
+        if (v->onMouseWheel({p.x - o.x, p.y - o.y}, notches, horizontal, flags)) return true;
+        if (!v->alive) return false; // gone with its handler: nobody left to ask
+        v = v->up;
+    }
+    return false;
+}
+
 void CWindowRoot::cancelMode() {
     CView* v = captureView;
     if (!v) return;

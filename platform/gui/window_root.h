@@ -68,6 +68,14 @@ public:
     void mouseUp(CPoint p, bool right, unsigned flags);
     void mouseMove(CPoint p, unsigned flags);
     bool keyDown(int key, unsigned flags);
+    // The wheel turned by delta (kWheelDelta a notch) over p: parts of a
+    // notch add up per axis until they make a whole one (a turn the other
+    // way starts afresh), and whole notches go to the deepest visible view
+    // under the point and up its parents until one uses them (true). Nothing
+    // moves while a view holds the capture: a drag is under way.
+    bool mouseWheel(CPoint p, int delta, bool horizontal, unsigned flags);
+    // More than this in one event is taken as this much.
+    static constexpr int kMaxWheelDelta = 100 * kWheelDelta;
     // The host window lost activation: onCancelMode to the capturing view,
     // then the capture is released (onCaptureLost). Focus stays.
     void cancelMode();
@@ -134,6 +142,7 @@ private:
     CPoint lastClick{};
     std::uint32_t lastClickMs = 0;
     bool lastWasDouble = false;
+    int wheelRest[2] = {0, 0}; // vertical, horizontal: parts of a notch not yet sent
 };
 
 } // namespace vx::gui

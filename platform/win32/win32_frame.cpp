@@ -7,6 +7,10 @@
 
 #include <atomic>
 
+#ifndef WM_MOUSEHWHEEL
+#define WM_MOUSEHWHEEL 0x020E
+#endif
+
 namespace vx::gui {
 
 namespace {
@@ -160,6 +164,21 @@ void CWin32Frame::present(const std::vector<CRect>& painted) {
     ReleaseDC(hwnd, dc);
 }
 
+bool CWin32Frame::wheel(WPARAM wp, LPARAM lp, bool horizontal) {
+    if (!hwnd) return false;
+    // The point comes in screen coordinates.
+    POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ScreenToClient(hwnd, &at);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (!PtInRect(&client, at)) return false;
+    const int delta = short(HIWORD(wp));
+    root().setClock(nowMs());
+    root().mouseWheel({at.x, at.y}, delta, horizontal, flagsOf(LOWORD(wp)));
+    afterInput();
+    return true;
+}
+
 void CWin32Frame::afterInput() {
     if (!hwnd) return;
     const bool held = root().capture() != nullptr;
@@ -204,6 +223,10 @@ LRESULT CWin32Frame::handle(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         root().mouseMove(pointOf(lp), flagsOf(wp));
         afterInput();
         return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        if (wheel(wp, lp, message == WM_MOUSEHWHEEL)) return 0;
+        break;
     case WM_KEYDOWN:
         if (const int key = keyOf(wp)) {
             root().keyDown(key, keyFlags());

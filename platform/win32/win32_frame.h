@@ -37,6 +37,9 @@ private:
     static LRESULT CALLBACK windowProc(HWND w, UINT message, WPARAM wp, LPARAM lp);
     LRESULT handle(HWND w, UINT message, WPARAM wp, LPARAM lp);
     void blit(HDC dc, const CRect& r);
+    // WM_MOUSEWHEEL and WM_MOUSEHWHEEL: false when the pointer is not over
+    // our window, so the message goes on to the host's.
+    bool wheel(WPARAM wp, LPARAM lp, bool horizontal);
     // Input changed the tree: repaint now and follow its capture.
     void afterInput();
     // The focus follows the tree's: taken when a view that needs it gets

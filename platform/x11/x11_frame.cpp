@@ -197,7 +197,11 @@ void CX11Frame::handle(const XEvent& e) {
     case ButtonPress:
     case ButtonRelease: {
         const XButtonEvent& b = e.xbutton;
-        if (b.button != Button1 && b.button != Button3) break; // wheels and others
+        if (isWheel(b)) {
+            if (e.type == ButtonPress) wheel(b); // each notch is a press and its release
+            break;
+        }
+        if (b.button != Button1 && b.button != Button3) break;
         const bool right = b.button == Button3;
         const CPoint p{b.x, b.y};
         if (e.type == ButtonPress) {
@@ -339,6 +343,17 @@ std::unique_ptr<CNativeFrame> CX11Frame::openPopup(int width, int height, const 
     const int left = std::clamp(x + (a.width - width) / 2, 0, std::max(0, screenW - width));
     const int top = std::clamp(y + (a.height - height) / 2, 0, std::max(0, screenH - height));
     return CX11Popup::open(DisplayString(connection), owner, CRect::sized(left, top, width, height), title);
+}
+
+bool CX11Frame::isWheel(const XButtonEvent& b) {
+    return b.button >= Button4 && b.button <= Button5 + 2;
+}
+
+void CX11Frame::wheel(const XButtonEvent& b) {
+    const bool horizontal = b.button > Button5;
+    const bool forward = b.button == Button4 || b.button == Button5 + 2;
+    root().setClock(nowMs());
+    root().mouseWheel({b.x, b.y}, forward ? kWheelDelta : -kWheelDelta, horizontal, flagsOf(b.state));
 }
 
 std::uint32_t CX11Frame::nowMs() {

@@ -59,6 +59,10 @@ protected:
 private:
     void makeImage();
     void dropImage();
+    // Buttons 4 and 5 (6 and 7) are the wheel's notches up and down (left
+    // and right); the wheel takes no keyboard focus.
+    static bool isWheel(const XButtonEvent& b);
+    void wheel(const XButtonEvent& b);
 
     ::Display* connection;
     // The host's window, the parent of child.

@@ -4,6 +4,7 @@
 #include "editor_harness.h"
 
 #include "editor/dialogs/dialog_style.h"
+#include "editor/dialogs/list_box.h"
 #include "editor/dialogs/loop_browser.h"
 #include "editor/dialogs/message_dialog.h"
 #include "editor/dialogs/static_text.h"
@@ -166,6 +167,45 @@ TEST_F(LoopBrowserTest, TheBrowserIsModalOverThePanel) {
     EXPECT_EQ(bank().currentIndex(), 5) << "and takes them again once it is gone";
     ASSERT_NE(browser(), nullptr) << "an empty slot asks for its loop";
     key(vx::gui::kKeyEscape);
+}
+
+TEST_F(LoopBrowserTest, TheWheelScrollsTheListAndNothingBelowTheBrowser) {
+    for (int n = 0; n < 40; ++n)
+        temp.write("Loops/Many/take" + std::to_string(100 + n) + ".wav", stereoLoop(441));
+    openBrowser();
+    browser()->openFolder(CFolderContents::join(CFolderContents::normal(loops), "Many"));
+    h.run(40);
+    const CListBox* list = nullptr;
+    for (const auto& control : browser()->controls())
+        if (const auto* l = dynamic_cast<const CListBox*>(control.get())) list = l;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->hasBar());
+    const vx::gui::CPoint o = list->frameOrigin();
+    const int x = o.x + 40, y = o.y + 30;
+    auto wheel = [&](int delta, int atX, int atY) {
+        h.event(vx::gui::kVxWheel, atX, atY, 0, delta);
+        h.idle(20);
+    };
+    wheel(-2 * vx::gui::kWheelDelta, x, y);
+    EXPECT_EQ(list->topRow(), 2 * CListBox::kWheelRows);
+    EXPECT_EQ(list->selection(), -1) << "scrolling chooses nothing";
+    EXPECT_FALSE(bank().previewActive());
+    wheel(-100 * vx::gui::kWheelDelta, x, y);
+    EXPECT_EQ(list->topRow(), list->count() - list->visibleRows());
+    wheel(vx::gui::kWheelDelta, x, y);
+    EXPECT_EQ(list->topRow(), list->count() - list->visibleRows() - CListBox::kWheelRows);
+
+    // Beside the browser the turn goes to no control of the panel.
+    CFader& fader = h.engine().controls.masterLeftFader;
+    ASSERT_FALSE(browser()->rect().contains(fader.x() + 4, fader.y() + 4));
+    const float before = fader.get();
+    vxtest::automations.clear();
+    wheel(3 * vx::gui::kWheelDelta, fader.x() + 4, fader.y() + 4);
+    EXPECT_EQ(fader.get(), before);
+    EXPECT_TRUE(vxtest::automations.empty());
+    key(vx::gui::kKeyEscape);
+    wheel(3 * vx::gui::kWheelDelta, fader.x() + 4, fader.y() + 4);
+    EXPECT_NE(fader.get(), before) << "and to the fader again once the browser is gone";
 }
 
 TEST_F(LoopBrowserTest, ABadFileShowsAMessageBoxThatOkCloses) {

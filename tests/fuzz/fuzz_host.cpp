@@ -442,10 +442,16 @@ private:
             return;
         }
         const int n = r.byte() % 8;
-        for (int i = 0; i < n && p.eventCount < vx::gui::VxHeadlessParent::kMaxEvents; ++i)
-            p.events[p.eventCount++] = {std::int32_t(r.byte() % 8), int(r.byte()) * 4 - 100,
-                                        int(r.byte()) * 3 - 100, std::uint32_t(r.byte()),
-                                        std::int32_t(r.byte())};
+        for (int i = 0; i < n && p.eventCount < vx::gui::VxHeadlessParent::kMaxEvents; ++i) {
+            const std::int32_t type = r.byte() % 10;
+            const int x = int(r.byte()) * 4 - 100, y = int(r.byte()) * 3 - 100;
+            const std::uint32_t flags = r.byte();
+            // A wheel turns both ways, by parts of a notch and by many.
+            const bool wheel = type == vx::gui::kVxWheel || type == vx::gui::kVxHorizontalWheel;
+            const std::int32_t key =
+                wheel ? std::int32_t(std::int8_t(r.byte())) * 20 : std::int32_t(r.byte());
+            p.events[p.eventCount++] = {type, x, y, flags, key};
+        }
         p.clockMs += r.byte() * 20u;
         if (!editorOpen) return;
         dispatch(vst2::effEditIdle);

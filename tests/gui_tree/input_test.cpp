@@ -216,6 +216,81 @@ TEST(Keys, AKeyHandlerThatDestroysItsViewEndsTheKey) {
     EXPECT_EQ(t.root.focus(), nullptr);
 }
 
+TEST(Wheel, NotchesGoToTheViewUnderThePointerAndUpItsParentsInTheirCoordinates) {
+    Tree t;
+    t.a.wheelHook = [](int) { return true; };
+    EXPECT_TRUE(t.root.mouseWheel({70, 60}, 2 * kWheelDelta, false, kShift));
+    EXPECT_EQ(t.log.lines, (Lines{"b wheel 2 10,10", "a wheel 2 60,50"}));
+    EXPECT_EQ(t.a.lastFlags, unsigned(kShift));
+    t.log.clear();
+    // Nobody takes a tilt: it reaches the top and is reported unused.
+    t.a.wheelHook = nullptr;
+    EXPECT_FALSE(t.root.mouseWheel({105, 65}, -kWheelDelta, true, 0));
+    EXPECT_EQ(t.log.lines, (Lines{"c hwheel -1 5,5", "top hwheel -1 105,65"}));
+    // Focus plays no part: the view under the pointer has it.
+    t.log.clear();
+    t.c.setFocus();
+    t.log.clear();
+    t.root.mouseWheel({20, 20}, kWheelDelta, false, 0);
+    EXPECT_EQ(t.log.lines.front(), "a wheel 1 10,10");
+}
+
+TEST(Wheel, PartsOfANotchAddUpPerAxisAndATurnBackStartsAfresh) {
+    struct Turn {
+        int delta;
+        bool horizontal;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Turn> turns;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"three thirds", {{40, false}, {40, false}, {40, false}}, {"a wheel 1 10,10"}},
+        {"two notches at once", {{240, false}}, {"a wheel 2 10,10"}},
+        {"a notch and a bit, then the rest",
+         {{130, false}, {110, false}},
+         {"a wheel 1 10,10", "a wheel 1 10,10"}},
+        {"half, back, half", {{60, false}, {-60, false}, {60, false}}, {}},
+        {"down in parts", {{-100, false}, {-100, false}}, {"a wheel -1 10,10"}},
+        {"the axes add up apart", {{60, false}, {60, true}, {60, false}}, {"a wheel 1 10,10"}},
+        {"a huge turn is a hundred notches", {{2147483647, false}}, {"a wheel 100 10,10"}},
+        {"and so the other way", {{-2147483647 - 1, true}}, {"a hwheel -100 10,10"}},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        t.a.wheelHook = [](int) { return true; };
+        for (const Turn& turn : c.turns) t.root.mouseWheel({20, 20}, turn.delta, turn.horizontal, 0);
+        EXPECT_EQ(t.log.lines, c.expected) << c.what;
+    }
+}
+
+TEST(Wheel, NothingTurnsDuringADragAndHiddenViewsAreSkipped) {
+    Tree t;
+    t.b.setCapture();
+    t.log.clear();
+    EXPECT_FALSE(t.root.mouseWheel({70, 60}, kWheelDelta, false, 0));
+    EXPECT_TRUE(t.log.lines.empty());
+    t.b.releaseCapture();
+    t.b.show(false);
+    t.log.clear();
+    t.root.mouseWheel({70, 60}, kWheelDelta, false, 0);
+    EXPECT_EQ(t.log.lines.front(), "a wheel 1 60,50");
+    t.log.clear();
+    EXPECT_FALSE(t.root.mouseWheel({250, 10}, kWheelDelta, false, 0)); // outside the frame
+    EXPECT_TRUE(t.log.lines.empty());
+}
+
+TEST(Wheel, AHandlerThatDestroysItsViewEndsTheTurn) {
+    Tree t;
+    t.b.wheelHook = [&](int) {
+        t.b.destroy();
+        return false;
+    };
+    EXPECT_FALSE(t.root.mouseWheel({70, 60}, kWheelDelta, false, 0));
+    EXPECT_TRUE(t.log.starting("a wheel").empty());
+}
+
 TEST(Dispatch, AMouseHandlerMayDestroyTheWholeTree) {
     Tree t;
     t.b.mouseHook = [&] { t.top.destroy(); };

@@ -88,6 +88,11 @@ public:
         log.add(name + " rightup " + pointText(p));
         lastFlags = flags;
     }
+    bool onMouseWheel(CPoint p, int notches, bool horizontal, unsigned flags) override {
+        log.add(name + (horizontal ? " hwheel " : " wheel ") + std::to_string(notches) + " " + pointText(p));
+        lastFlags = flags;
+        return wheelHook ? wheelHook(notches) : false;
+    }
     void onCaptureLost() override { log.add(name + " capturelost"); }
     void onCancelMode() override { log.add(name + " cancelmode"); }
     void onSetFocus() override { log.add(name + " setfocus"); }
@@ -118,6 +123,7 @@ public:
     std::function<void()> paintHook;
     std::function<void()> mouseHook;
     std::function<bool(int)> keyHook;
+    std::function<bool(int)> wheelHook;
     std::function<void(int)> timerHook;
 };
 

@@ -7,6 +7,8 @@ using namespace vxtest;
 
 namespace {
 
+using Lines = std::vector<std::string>;
+
 constexpr CColour kDocument = rgb(0, 90, 160);
 
 // A document of 400 x 300 that paints itself in one colour and remembers
@@ -206,6 +208,53 @@ TEST(ScrollView, KeysScrollAndOthersGoToTheParent) {
     s.doc.move({0, 0, 500, 250}); // only a vertical bar is left
     EXPECT_FALSE(s.root.keyDown(kKeyRight, 0));
     EXPECT_TRUE(s.root.keyDown(kKeyDown, 0));
+}
+
+TEST(ScrollView, TheWheelScrollsThreeLinesANotchAtMostAPage) {
+    // Document 400 x 300 in 200 x 150: lines of 4 x 3, pages of 40 x 30.
+    struct Case {
+        const char* what;
+        int delta;
+        bool horizontal;
+        unsigned flags;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        {"a notch down", -kWheelDelta, false, 0, {0, 9}},
+        {"three notches down", -3 * kWheelDelta, false, 0, {0, 27}},
+        {"a notch up from the top stays", kWheelDelta, false, 0, {0, 0}},
+        {"down to the end and no further", -50 * kWheelDelta, false, 0, {0, 164}},
+        {"with Shift: sideways, down is right", -kWheelDelta, false, kShift, {12, 0}},
+        {"a tilt right", 2 * kWheelDelta, true, 0, {24, 0}},
+        {"a tilt left from the left edge stays", -kWheelDelta, true, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Scrolling s;
+        EXPECT_TRUE(s.root.mouseWheel({120, 80}, c.delta, c.horizontal, c.flags)) << c.what;
+        EXPECT_EQ(s.doc.scrollPosition(), c.expected) << c.what;
+    }
+    // A page caps one notch when the lines are long.
+    Scrolling s;
+    s.doc.setScrollSizes(400, 300, {40, 20}, {4, 10});
+    s.root.mouseWheel({120, 80}, -kWheelDelta, false, 0);
+    EXPECT_EQ(s.doc.scrollPosition(), (CPoint{0, 20}));
+}
+
+TEST(ScrollView, TheWheelGoesSidewaysWithoutAVerticalBarAndOnWithoutAnyBar) {
+    Scrolling s;
+    s.doc.setScrollSizes(400, 100); // fits in height: only the horizontal bar
+    ASSERT_FALSE(s.doc.verticalBar());
+    s.root.mouseWheel({120, 80}, -kWheelDelta, false, 0);
+    EXPECT_EQ(s.doc.scrollPosition(), (CPoint{12, 0}));
+    s.doc.setScrollSizes(100, 100);
+    s.log.clear();
+    EXPECT_FALSE(s.root.mouseWheel({120, 80}, -kWheelDelta, false, 0));
+    EXPECT_EQ(s.log.lines, (Lines{"top wheel -1 120,80"}));
+    // A child's unused turn scrolls the document it lies on.
+    s.doc.setScrollSizes(400, 300);
+    const CPoint o = s.child.frameOrigin();
+    s.root.mouseWheel({o.x + 2, o.y + 2}, -kWheelDelta, false, 0);
+    EXPECT_EQ(s.doc.scrollPosition(), (CPoint{0, 9}));
 }
 
 TEST(ScrollView, BarsAreDrawnInTheFrame) {

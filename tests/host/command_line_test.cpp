@@ -96,6 +96,13 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
         {{"screenshot", "p.so", "-o", "x.png", "--click", "10,-3"}, "--click needs a number"},
         {{"screenshot", "p.so", "-o", "x.png", "--key", "f13"}, "--key takes one character or a key name"},
         {{"edit", "p.so", "--click", "a,b"}, "--click needs a number"},
+        {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20"}, "--wheel needs X,Y,NOTCHES"},
+        {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,3,ctrl"}, "--wheel needs X,Y,NOTCHES"},
+        {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,1.5"}, "--wheel needs a whole number"},
+        {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,101"}, "--wheel needs a whole number"},
+        {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,0"}, "at least one notch"},
+        {{"screenshot", "p.so", "-o", "x.png", "--wheel", "-1,20,2"}, "--wheel needs a number"},
+        {{"edit", "p.so", "--wheel", "1,2,3"}, "unknown edit option"},
     };
     for (const Case& c : cases) {
         try {
@@ -126,7 +133,7 @@ TEST(CommandLine, ScreenshotAndEditTakeTheirOptions) {
     EXPECT_FALSE(CCommandLine::parse({"edit", "p.so"}).seconds.has_value());
 }
 
-TEST(CommandLine, ClicksAndKeysKeepTheirOrder) {
+TEST(CommandLine, ClicksKeysAndWheelsKeepTheirOrder) {
     const CCommandLine shot = CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--click", "315,16",
                                                    "--key", "down", "--key", "z", "--key", "enter"});
     ASSERT_EQ(shot.inputs.size(), 4u);
@@ -137,6 +144,19 @@ TEST(CommandLine, ClicksAndKeysKeepTheirOrder) {
     EXPECT_EQ(shot.inputs[1].key, 0x104) << "the editor's code of the down arrow";
     EXPECT_EQ(shot.inputs[2].key, 'z');
     EXPECT_EQ(shot.inputs[3].key, 13);
+    const CCommandLine turned =
+        CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--wheel", "219,246,-3", "--click", "5,5",
+                             "--wheel", "7,8,2,shift"});
+    ASSERT_EQ(turned.inputs.size(), 3u);
+    EXPECT_FALSE(turned.inputs[0].click);
+    EXPECT_EQ(turned.inputs[0].x, 219);
+    EXPECT_EQ(turned.inputs[0].y, 246);
+    EXPECT_EQ(turned.inputs[0].wheel, -3);
+    EXPECT_FALSE(turned.inputs[0].shift);
+    EXPECT_TRUE(turned.inputs[1].click);
+    EXPECT_EQ(turned.inputs[1].wheel, 0);
+    EXPECT_EQ(turned.inputs[2].wheel, 2);
+    EXPECT_TRUE(turned.inputs[2].shift);
     const CCommandLine edit = CCommandLine::parse({"edit", "p.so", "--click", "1,2", "--picture", "w.png"});
     ASSERT_EQ(edit.inputs.size(), 1u);
     EXPECT_EQ(edit.pictureFile, "w.png");

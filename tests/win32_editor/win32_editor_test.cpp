@@ -76,6 +76,48 @@ TEST(Win32Editor, AKnobDraggedInTheWindowMovesItsParameter) {
     EXPECT_NEAR(editor.h.plugin->getParameter(2), 0.8f, 1e-6f);
 }
 
+TEST(Win32Editor, TheWheelTurnsTheKnobUnderThePointerInWholeNotches) {
+    CHostWindow host;
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(CEditor::processPastSplash() ? 100 : 2300);
+    const HWND child = host.editorWindow();
+    ASSERT_NE(child, nullptr);
+    CKnob& knob = editor.h.engine().controls.synthDecayKnob;
+    editor.h.plugin->setParameter(2, 0.5f);
+    vxtest::automations.clear();
+    // The wheel's point comes in screen coordinates; its delta in 120ths.
+    auto turn = [&](UINT message, int x, int y, int delta, WPARAM keys) {
+        POINT at{x, y};
+        ClientToScreen(child, &at);
+        SendMessageW(child, message, MAKEWPARAM(keys, WORD(short(delta))), MAKELPARAM(at.x, at.y));
+    };
+    const int x = knob.x() + 14, y = knob.y() + 15;
+    struct Case {
+        const char* what;
+        UINT message;
+        int x, y;
+        std::vector<int> deltas;
+        WPARAM keys;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a notch up", WM_MOUSEWHEEL, x, y, {120}, 0, 0.51f},
+        {"two halves make a notch", WM_MOUSEWHEEL, x, y, {60, 60}, 0, 0.52f},
+        {"Shift: a thousandth down", WM_MOUSEWHEEL, x, y, {-120}, MK_SHIFT, 0.519f},
+        {"a tilt turns no knob", 0x020E, x, y, {240}, 0, 0.519f},
+        {"outside the editor: the host's", WM_MOUSEWHEEL, 800, 20, {360}, 0, 0.519f},
+    };
+    for (const Case& c : cases) {
+        for (int d : c.deltas) turn(c.message, c.x, c.y, d, c.keys);
+        editor.idleFor(30);
+        EXPECT_NEAR(knob.get(), c.expected, 1e-6f) << c.what;
+    }
+    ASSERT_FALSE(vxtest::automations.empty());
+    EXPECT_EQ(vxtest::automations.back(), (std::pair<std::int32_t, float>{2, knob.get()}));
+    EXPECT_NE(GetFocus(), child) << "the wheel takes no keyboard focus";
+}
+
 // A view that types, as an edit field does: a press gives it the focus, and
 // it keeps the characters that reach it.
 class CTypingView : public vx::gui::CView {

@@ -585,6 +585,74 @@ TEST_F(X11Editor, ClosingTheEditorUnderADialogTakesItsWindowAlong) {
     EXPECT_EQ(host.focus(), host.window);
 }
 
+// The wheel as the X server makes it: the pointer moved over the editor's
+// window and buttons 4 to 7 pressed and released through the XTest
+// extension, with Shift held down as a key when asked.
+void wheelThroughTheServer(Display* d, Window child, int x, int y, unsigned button, int notches, bool shift) {
+    int rootX = 0, rootY = 0;
+    Window under = 0;
+    XTranslateCoordinates(d, child, DefaultRootWindow(d), x, y, &rootX, &rootY, &under);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+    const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
+    for (int n = 0; n < notches; ++n) {
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+    }
+    if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
+    XSync(d, False);
+}
+
+TEST_F(X11Editor, TheWheelTurnsTheKnobUnderThePointerAndTakesNoFocus) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(host.display, &event, &error, &major, &minor))
+        GTEST_SKIP() << "this X server has no XTest extension";
+    CWindowedEditor editor(host);
+    ASSERT_TRUE(editor.open());
+    editor.idleFor(CEditor::processPastSplash() ? 100 : 2300);
+    const Window child = host.editorWindow();
+    ASSERT_NE(child, 0u);
+    CEngineControls& c = editor.h.engine().controls;
+    CKnob& knob = c.synthDecayKnob;
+    editor.h.plugin->setParameter(2, 0.5f);
+    vxtest::automations.clear();
+    Window focusBefore = 0;
+    int revert = 0;
+    XGetInputFocus(host.display, &focusBefore, &revert);
+    const int x = knob.x() + 14, y = knob.y() + 15;
+    struct Case {
+        const char* what;
+        unsigned button;
+        int notches;
+        bool shift;
+        float expected;
+    };
+    const Case cases[] = {
+        {"button 4: up", 4, 2, false, 0.52f},
+        {"button 5 with Shift: a thousandth down", 5, 3, true, 0.517f},
+        {"buttons 6 and 7 tilt: no knob turns sideways", 7, 2, false, 0.517f},
+        {"button 5: down", 5, 1, false, 0.507f},
+    };
+    for (const Case& k : cases) {
+        wheelThroughTheServer(host.display, child, x, y, k.button, k.notches, k.shift);
+        editor.idleFor(50);
+        EXPECT_NEAR(knob.get(), k.expected, 1e-6f) << k.what;
+    }
+    ASSERT_FALSE(vxtest::automations.empty());
+    EXPECT_EQ(vxtest::automations.back(), (std::pair<std::int32_t, float>{2, knob.get()}));
+    Window focusAfter = 0;
+    XGetInputFocus(host.display, &focusAfter, &revert);
+    EXPECT_EQ(focusAfter, focusBefore) << "the wheel leaves the keyboard where it was";
+    EXPECT_NE(focusAfter, child);
+
+    // Over the grid the notes scroll.
+    CSequencer& seq = editor.h.engine().sequencer;
+    const int lowest = seq.lowestNote();
+    wheelThroughTheServer(host.display, child, seq.x() + 50, seq.y() + 50, 4, 3, false);
+    editor.idleFor(50);
+    EXPECT_EQ(seq.lowestNote(), lowest + 3);
+}
+
 TEST_F(X11Editor, AHandleThatIsNoWindowOpensNothing) {
     CEditorHarness h;
     EXPECT_EQ(h.dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(0x7ffffff0))), 0);
