@@ -233,6 +233,29 @@ protected:
         ASSERT_NE(host.display, nullptr) << "no X display (run under xvfb-run)";
         ASSERT_TRUE(host.viewable(host.window));
     }
+
+    struct COptionsOpened {
+        COptionsWindow* dialog = nullptr;
+        vx::gui::CX11Popup* popup = nullptr;
+    };
+    // Opens the editor in the host's window and its options dialog with a
+    // click on the options key (the host holding the keyboard first, when
+    // asked): the dialog and its own window, or nulls.
+    COptionsOpened openOptions(CWindowedEditor& editor, bool fromHost = false) {
+        if (!editor.open()) return {};
+        editor.idleFor(100);
+        const Window child = host.editorWindow();
+        if (child == 0) return {};
+        const vx::gui::CPoint o = host.originOf(child);
+        if (fromHost) host.focusHost();
+        host.clickAt({o.x + 315, o.y + 16});
+        editor.idleFor(300);
+        CDialogLayer* layer = editor.h.editor().dialogLayer();
+        auto* dialog = layer ? dynamic_cast<COptionsWindow*>(layer->top()) : nullptr;
+        if (dialog == nullptr) return {};
+        return {dialog, dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*dialog))};
+    }
+
     CHostWindow host;
 };
 
@@ -469,17 +492,8 @@ TEST_F(X11Editor, EachDialogIsATopLevelWindowCentredOnTheEditorAndModalToIt) {
 
 TEST_F(X11Editor, TheOptionsWindowShowsWhatTheHeadlessEditorDrawsInsideIt) {
     CWindowedEditor editor(host);
-    ASSERT_TRUE(editor.open());
-    editor.idleFor(100);
-    const Window child = host.editorWindow();
-    ASSERT_NE(child, 0u);
-    const vx::gui::CPoint o = host.originOf(child);
-    host.clickAt({o.x + 315, o.y + 16});
-    editor.idleFor(300);
-    CDialogLayer* layer = editor.h.editor().dialogLayer();
-    auto* dialog = dynamic_cast<COptionsWindow*>(layer->top());
+    const auto [dialog, popup] = openOptions(editor);
     ASSERT_NE(dialog, nullptr);
-    auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*dialog));
     ASSERT_NE(popup, nullptr);
     const int w = dialog->windowWidth(), h = dialog->windowHeight();
 
@@ -517,18 +531,11 @@ TEST_F(X11Editor, TheOptionsWindowShowsWhatTheHeadlessEditorDrawsInsideIt) {
 TEST_F(X11Editor, TheSizeFieldsResizeTheEditorAtEachKeyWhileTheDialogStaysWhole) {
     vxtest::sizeRequests.clear();
     CWindowedEditor editor(host);
-    ASSERT_TRUE(editor.open());
-    editor.idleFor(100);
-    const Window child = host.editorWindow();
-    ASSERT_NE(child, 0u);
-    const vx::gui::CPoint o = host.originOf(child);
-    host.clickAt({o.x + 315, o.y + 16});
-    editor.idleFor(300);
-    CDialogLayer* layer = editor.h.editor().dialogLayer();
-    auto* dialog = dynamic_cast<COptionsWindow*>(layer->top());
+    const auto [dialog, popup] = openOptions(editor);
     ASSERT_NE(dialog, nullptr);
-    auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*dialog));
     ASSERT_NE(popup, nullptr);
+    const Window child = host.editorWindow();
+    CDialogLayer* layer = editor.h.editor().dialogLayer();
     const Window w = popup->window();
     const vx::gui::CRect before = host.screenRect(w);
     auto* height = dynamic_cast<CEditField*>(dialog->control(3025));
@@ -566,17 +573,8 @@ TEST_F(X11Editor, TheSizeFieldsResizeTheEditorAtEachKeyWhileTheDialogStaysWhole)
 
 TEST_F(X11Editor, ClosingTheEditorUnderADialogTakesItsWindowAlong) {
     CWindowedEditor editor(host);
-    ASSERT_TRUE(editor.open());
-    editor.idleFor(100);
-    const Window child = host.editorWindow();
-    ASSERT_NE(child, 0u);
-    const vx::gui::CPoint o = host.originOf(child);
-    host.focusHost();
-    host.clickAt({o.x + 315, o.y + 16});
-    editor.idleFor(300);
-    CDialogLayer* layer = editor.h.editor().dialogLayer();
-    ASSERT_NE(layer->top(), nullptr);
-    auto* popup = dynamic_cast<vx::gui::CX11Popup*>(layer->windowOf(*layer->top()));
+    const auto [dialog, popup] = openOptions(editor, true);
+    ASSERT_NE(dialog, nullptr);
     ASSERT_NE(popup, nullptr);
     const Window w = popup->window();
     editor.h.close();
