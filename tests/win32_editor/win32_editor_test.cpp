@@ -4,6 +4,7 @@
 // host window destroyed without closing the editor.
 #include <gtest/gtest.h>
 
+#include "tests/support/typing_view.h"
 #include "tests/win32_editor/win32_test_host.h"
 
 #include <string>
@@ -118,18 +119,7 @@ TEST(Win32Editor, TheWheelTurnsTheKnobUnderThePointerInWholeNotches) {
     EXPECT_NE(GetFocus(), child) << "the wheel takes no keyboard focus";
 }
 
-// A view that types, as an edit field does: a press gives it the focus, and
-// it keeps the characters that reach it.
-class CTypingView : public vx::gui::CView {
-public:
-    bool needsKeyboard() const override { return true; }
-    void onLeftDown(vx::gui::CPoint, unsigned) override { setFocus(); }
-    bool onKeyDown(int key, unsigned) override {
-        typed += char(key);
-        return true;
-    }
-    std::string typed;
-};
+using vxtest::CTypingView;
 
 void focusHost(HWND host) {
     SetForegroundWindow(host);

@@ -16,6 +16,7 @@
 #include "platform/sys/clock.h"
 #include "platform/x11/x11_popup.h"
 #include "tests/editor/editor_harness.h"
+#include "tests/support/typing_view.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -259,18 +260,7 @@ protected:
     CHostWindow host;
 };
 
-// A view that types, as an edit field does: a press gives it the focus, and
-// it keeps the characters that reach it.
-class CTypingView : public vx::gui::CView {
-public:
-    bool needsKeyboard() const override { return true; }
-    void onLeftDown(vx::gui::CPoint, unsigned) override { setFocus(); }
-    bool onKeyDown(int key, unsigned) override {
-        typed += char(key);
-        return true;
-    }
-    std::string typed;
-};
+using vxtest::CTypingView;
 
 TEST_F(X11Editor, ShowsInTheHostWindowWhatTheHeadlessFrameShows) {
     CWindowedEditor editor(host);
