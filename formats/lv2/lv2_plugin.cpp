@@ -1,6 +1,7 @@
 #include "formats/lv2/lv2_plugin.h"
 
 #include "engine/realtime_scope.h"
+#include "formats/lv2/lv2_uris.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/urid/urid.h>
