@@ -65,7 +65,7 @@ const void* extensionData(const char* uri) {
     return nullptr;
 }
 
-const LV2_Descriptor pluginDescriptor = {vx::lv2::kPluginUri, instantiate, connectPort, activate, run,
+const LV2_Descriptor pluginDescriptor = {vx::lv2::kPluginUri, instantiate, connectPort,  activate, run,
                                          deactivate,          cleanup,     extensionData};
 
 CLv2Ui* ui(LV2UI_Handle h) {
@@ -100,7 +100,8 @@ const void* uiExtensionData(const char* uri) {
     return nullptr;
 }
 
-const LV2UI_Descriptor uiDescriptor = {vx::lv2::kUiUri, uiInstantiate, uiCleanup, uiPortEvent, uiExtensionData};
+const LV2UI_Descriptor uiDescriptor = {vx::lv2::kUiUri, uiInstantiate, uiCleanup, uiPortEvent,
+                                       uiExtensionData};
 
 } // namespace
 

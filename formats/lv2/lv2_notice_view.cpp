@@ -10,7 +10,8 @@ void CLv2NoticeView::onPaint(vx::gui::CDrawContext& dc) {
     std::size_t start = 0;
     while (start <= message.size()) {
         const std::size_t end = message.find('\n', start);
-        const std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string line =
+            message.substr(start, end == std::string::npos ? std::string::npos : end - start);
         dc.text(line, vx::gui::CRect{16, y, all.right - 16, y + 20}, vx::gui::rgb(236, 236, 236));
         y += 22;
         if (end == std::string::npos) break;

@@ -27,7 +27,8 @@ namespace {
 
 std::string nameOf(std::int32_t index) {
     char name[kParameterNameBytes] = {};
-    if (!CInstrument::parameterName(index, name)) std::snprintf(name, sizeof name, "Parameter %d", int(index + 1));
+    if (!CInstrument::parameterName(index, name))
+        std::snprintf(name, sizeof name, "Parameter %d", int(index + 1));
     return name;
 }
 

@@ -86,8 +86,8 @@ void CLv2Plugin::run(std::uint32_t frames) {
             const std::uint32_t at = std::uint32_t(std::clamp<std::int64_t>(ev->time.frames, done, frames));
             if (ev->body.type == urids.midiEvent) {
                 // Full: the rest of this stretch's notes are dropped, never written past the room.
-                events.add(std::int32_t(at - done), static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&ev->body)),
-                           ev->body.size);
+                events.add(std::int32_t(at - done),
+                           static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&ev->body)), ev->body.size);
             } else if (ev->body.type == urids.atomObject || ev->body.type == urids.atomBlank) {
                 // The host's change takes effect where it sits in the block.
                 playStretch(done, at);
@@ -115,7 +115,8 @@ bool CLv2Plugin::number(const LV2_Atom* atom, double& out) const {
         out = double(*static_cast<const float*>(body));
     else if (atom->type == urids.atomDouble && atom->size >= sizeof(double))
         out = *static_cast<const double*>(body);
-    else if ((atom->type == urids.atomInt || atom->type == urids.atomBool) && atom->size >= sizeof(std::int32_t))
+    else if ((atom->type == urids.atomInt || atom->type == urids.atomBool) &&
+             atom->size >= sizeof(std::int32_t))
         out = double(*static_cast<const std::int32_t*>(body));
     else if (atom->type == urids.atomLong && atom->size >= sizeof(std::int64_t))
         out = double(*static_cast<const std::int64_t*>(body));
@@ -133,7 +134,8 @@ void CLv2Plugin::readObject(const LV2_Atom_Object* object) {
         const LV2_Atom* property = nullptr;
         const LV2_Atom* value = nullptr;
         lv2_atom_object_get(object, urids.patchProperty, &property, urids.patchValue, &value, 0);
-        if (property == nullptr || property->type != urids.atomUrid || property->size < sizeof(LV2_URID)) return;
+        if (property == nullptr || property->type != urids.atomUrid || property->size < sizeof(LV2_URID))
+            return;
         const std::int32_t index = urids.parameterOf(reinterpret_cast<const LV2_Atom_URID*>(property)->body);
         double v = 0.0;
         if (index >= 0 && number(value, v)) vornix->setParameter(index, float(std::clamp(v, 0.0, 1.0)));
@@ -239,7 +241,8 @@ LV2_State_Status CLv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_S
     std::vector<std::string> paths(urids.loopKeys.size());
     for (std::size_t i = 0; i < urids.loopKeys.size(); ++i) {
         std::size_t length = 0;
-        const auto* stored = static_cast<const char*>(retrieve(handle, urids.loopKeys[i], &length, &type, &flags));
+        const auto* stored =
+            static_cast<const char*>(retrieve(handle, urids.loopKeys[i], &length, &type, &flags));
         if (stored == nullptr || type != urids.atomPath || length == 0) continue;
         const std::string abstract(stored, strnlen(stored, length));
         char* full = mapPath ? mapPath->absolute_path(mapPath->handle, abstract.c_str()) : nullptr;

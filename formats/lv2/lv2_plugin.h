@@ -42,8 +42,8 @@ public:
     // [ui] LV2 state: the loops as mapped paths, the rest as the chunk.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle, std::uint32_t flags,
                           const LV2_Feature* const* features);
-    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, std::uint32_t flags,
-                             const LV2_Feature* const* features);
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                             std::uint32_t flags, const LV2_Feature* const* features);
 
     CInstrument& instrument() { return *vornix; }
     // [ui] The UI that resizes the editor's window (nullptr: none open).

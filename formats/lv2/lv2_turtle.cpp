@@ -54,7 +54,8 @@ std::string manifestTurtle() {
     out << kPrefixes;
     out << uri(kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << kBinary
         << "> ;\n    rdfs:seeAlso <vornix.ttl> .\n\n";
-    out << uri(kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << kBinary << "> ;\n    rdfs:seeAlso <vornix.ttl> .\n";
+    out << uri(kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << kBinary
+        << "> ;\n    rdfs:seeAlso <vornix.ttl> .\n";
     return out.str();
 }
 
@@ -72,9 +73,9 @@ std::string pluginTurtle(const std::vector<CLv2Parameter>& parameters) {
         if (p.steps > 1) {
             out << " ;\n    lv2:portProperty lv2:enumeration ;\n    lv2:scalePoint";
             for (int n = 0; n < p.steps; ++n) {
-                out << (n ? " ,\n        " : " ")
-                    << "[ rdfs:label " << quoted(p.stepLabel + " " + std::to_string(n + 1))
-                    << " ; rdf:value " << decimal(double(float(n) / float(p.steps - 1))) << " ]";
+                out << (n ? " ,\n        " : " ") << "[ rdfs:label "
+                    << quoted(p.stepLabel + " " + std::to_string(n + 1)) << " ; rdf:value "
+                    << decimal(double(float(n) / float(p.steps - 1))) << " ]";
             }
         }
         out << " .\n\n";
@@ -117,7 +118,8 @@ std::string pluginTurtle(const std::vector<CLv2Parameter>& parameters) {
     out << uri(kUiUri) << "\n    a ui:X11UI ;\n"
         << "    ui:binary <" << kBinary << "> ;\n"
         << "    lv2:requiredFeature ui:parent ;\n"
-        << "    lv2:optionalFeature ui:resize, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access> ;\n"
+        << "    lv2:optionalFeature ui:resize, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access> "
+           ";\n"
         << "    lv2:extensionData ui:idleInterface .\n";
     return out.str();
 }

@@ -24,7 +24,8 @@ CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget)
     const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize));
     auto* ui = new (std::nothrow) CLv2Ui(instance, parent, resize);
     if (ui == nullptr) return nullptr;
-    vx::gui::CNativeFrame* shown = ui->plugin ? ui->plugin->instrument().editor().nativeFrame() : ui->noticeFrame.get();
+    vx::gui::CNativeFrame* shown =
+        ui->plugin ? ui->plugin->instrument().editor().nativeFrame() : ui->noticeFrame.get();
     if (shown == nullptr) {
         delete ui;
         return nullptr;

@@ -13,8 +13,8 @@ struct CLv2Urids {
     LV2_URID atomSequence = 0, atomObject = 0, atomBlank = 0, atomFloat = 0, atomDouble = 0, atomInt = 0,
              atomLong = 0, atomBool = 0, atomPath = 0, atomChunk = 0, atomUrid = 0;
     LV2_URID midiEvent = 0;
-    LV2_URID timePosition = 0, timeBar = 0, timeBarBeat = 0, timeBeat = 0, timeBeatsPerBar = 0, timeBeatUnit = 0,
-             timeBeatsPerMinute = 0, timeSpeed = 0, timeFrame = 0;
+    LV2_URID timePosition = 0, timeBar = 0, timeBarBeat = 0, timeBeat = 0, timeBeatsPerBar = 0,
+             timeBeatUnit = 0, timeBeatsPerMinute = 0, timeSpeed = 0, timeFrame = 0;
     LV2_URID patchSet = 0, patchGet = 0, patchProperty = 0, patchValue = 0;
     LV2_URID stateKey = 0;
     std::array<LV2_URID, 16> loopKeys{};

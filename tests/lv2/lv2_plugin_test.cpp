@@ -153,8 +153,8 @@ public:
             const auto* obj = reinterpret_cast<const LV2_Atom_Object*>(&ev->body);
             if (obj->body.otype != urids.id(LV2_PATCH__Set)) continue;
             const LV2_Atom *property = nullptr, *value = nullptr;
-            lv2_atom_object_get(obj, urids.id(LV2_PATCH__property), &property, urids.id(LV2_PATCH__value), &value,
-                                0);
+            lv2_atom_object_get(obj, urids.id(LV2_PATCH__property), &property, urids.id(LV2_PATCH__value),
+                                &value, 0);
             if (property && value && value->type == urids.id(LV2_ATOM__Float))
                 reported[urids.uris[reinterpret_cast<const LV2_Atom_URID*>(property)->body]] =
                     reinterpret_cast<const LV2_Atom_Float*>(value)->body;
@@ -179,7 +179,8 @@ public:
     }
 
     const LV2_State_Interface* state() const {
-        return static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+        return static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(instance, LV2_STATE__interface));
     }
 
     CUridTable& urids;
@@ -224,13 +225,15 @@ struct CStoredState {
 
 CStoredState saveOf(Host& host, const LV2_Feature* const* features = nullptr) {
     CStoredState s;
-    EXPECT_EQ(host.state()->save(lilv_instance_get_handle(host.instance), CStoredState::store, &s, 0, features),
-              LV2_STATE_SUCCESS);
+    EXPECT_EQ(
+        host.state()->save(lilv_instance_get_handle(host.instance), CStoredState::store, &s, 0, features),
+        LV2_STATE_SUCCESS);
     return s;
 }
 
 LV2_State_Status restoreInto(Host& host, CStoredState& s, const LV2_Feature* const* features = nullptr) {
-    return host.state()->restore(lilv_instance_get_handle(host.instance), CStoredState::retrieve, &s, 0, features);
+    return host.state()->restore(lilv_instance_get_handle(host.instance), CStoredState::retrieve, &s, 0,
+                                 features);
 }
 
 // The chunk with slot 0 naming this file by its full path.
@@ -270,7 +273,7 @@ TEST_F(Lv2Plugin, BundleListsPortsAndEveryParameterWithItsDefault) {
     host.run();
     LilvNode* def = lilv_new_uri(world, LV2_CORE__default);
     int checked = 0;
-    LILV_FOREACH (nodes, i, properties) {
+    LILV_FOREACH(nodes, i, properties) {
         const LilvNode* property = lilv_nodes_get(properties, i);
         LilvNode* value = lilv_world_get(world, property, def, nullptr);
         ASSERT_NE(value, nullptr) << lilv_node_as_uri(property);
@@ -329,8 +332,9 @@ TEST_F(Lv2Plugin, InstrumentsOwnChangesReachTheHost) {
         std::map<LV2_URID, float> seen;
         LV2_ATOM_SEQUENCE_FOREACH(notify, ev) {
             const LV2_Atom *property = nullptr, *value = nullptr;
-            lv2_atom_object_get(reinterpret_cast<const LV2_Atom_Object*>(&ev->body), urids.id(LV2_PATCH__property),
-                                &property, urids.id(LV2_PATCH__value), &value, 0);
+            lv2_atom_object_get(reinterpret_cast<const LV2_Atom_Object*>(&ev->body),
+                                urids.id(LV2_PATCH__property), &property, urids.id(LV2_PATCH__value), &value,
+                                0);
             if (property && value)
                 seen[reinterpret_cast<const LV2_Atom_URID*>(property)->body] =
                     reinterpret_cast<const LV2_Atom_Float*>(value)->body;
@@ -379,7 +383,8 @@ TEST_F(Lv2Plugin, DamagedStateIsRefusedAndChangesNothing) {
     const std::vector<Case> cases = {
         {"short", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 40), urids.id(LV2_ATOM__Chunk),
          LV2_STATE_ERR_UNKNOWN},
-        {"garbage", std::vector<std::uint8_t>(whole.size(), 0xA5), urids.id(LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN},
+        {"garbage", std::vector<std::uint8_t>(whole.size(), 0xA5), urids.id(LV2_ATOM__Chunk),
+         LV2_STATE_ERR_UNKNOWN},
         {"wrong type", whole, urids.id(LV2_ATOM__String), LV2_STATE_ERR_BAD_TYPE},
     };
     for (const Case& c : cases) {
@@ -400,7 +405,8 @@ struct CSessionPaths {
                                auto* s = static_cast<CSessionPaths*>(h);
                                const fs::path full(path);
                                const fs::path copy = s->folder / full.filename();
-                               if (full != copy) fs::copy_file(full, copy, fs::copy_options::overwrite_existing);
+                               if (full != copy)
+                                   fs::copy_file(full, copy, fs::copy_options::overwrite_existing);
                                return strdup(full.filename().c_str());
                            },
                            [](LV2_State_Map_Path_Handle h, const char* abstract) {
@@ -458,7 +464,9 @@ TEST_F(Lv2Plugin, WritesAStateFolderWithTheLoopForOtherHosts) {
     LilvState* state = lilv_state_new_from_instance(sharedWorld().plugin, host.instance, &urids.map, nullptr,
                                                     target, target, target, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(lilv_state_save(sharedWorld().world, &urids.map, &urids.unmap, state, nullptr, target, "state.ttl"), 0);
+    EXPECT_EQ(
+        lilv_state_save(sharedWorld().world, &urids.map, &urids.unmap, state, nullptr, target, "state.ttl"),
+        0);
     lilv_state_free(state);
     EXPECT_TRUE(fs::exists(fs::path(target) / "state.ttl"));
 }
