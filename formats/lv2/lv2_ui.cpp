@@ -38,7 +38,7 @@ CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget)
 }
 
 CLv2Ui::CLv2Ui(CLv2Plugin* instance, void* parent, const LV2UI_Resize* resize)
-    : plugin(instance), parentWindow(parent), hostResize(resize) {
+    : plugin(instance), hostResize(resize) {
     const int width = CInstrument::kEditorWidth, height = CInstrument::kEditorHeight;
     if (hostResize && hostResize->ui_resize) hostResize->ui_resize(hostResize->handle, width, height);
     if (plugin) {

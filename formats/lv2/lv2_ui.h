@@ -31,7 +31,6 @@ private:
     bool resizeUi(int width, int height) override;
 
     CLv2Plugin* plugin;
-    void* parentWindow;
     const LV2UI_Resize* hostResize;
     std::unique_ptr<vx::gui::CNativeFrame> noticeFrame;
     std::unique_ptr<CLv2NoticeView> notice;
