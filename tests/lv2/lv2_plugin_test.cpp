@@ -3,16 +3,21 @@
 #include "formats/lv2/lv2_parameters.h"
 #include "formats/lv2/lv2_plugin.h"
 #include "host/vornix_loops.h"
+#include "platform/gui/headless_parent.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -469,6 +474,110 @@ TEST_F(Lv2Plugin, WritesAStateFolderWithTheLoopForOtherHosts) {
         0);
     lilv_state_free(state);
     EXPECT_TRUE(fs::exists(fs::path(target) / "state.ttl"));
+}
+
+// The UI as a host embeds it, in a headless parent that keeps the pixels.
+class Lv2Ui : public Lv2Plugin {
+protected:
+    void SetUp() override {
+        Lv2Plugin::SetUp();
+        library = dlopen((sharedWorld().folder / "Vornix.lv2/vornix.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry =
+            reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(dlsym(library, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(entry(1), nullptr);
+        parent.magic = vx::gui::VxHeadlessParent::kMagic;
+        parent.version = vx::gui::VxHeadlessParent::kVersion;
+        parent.width = 1024;
+        parent.height = 768;
+        parent.pixels = pixels.data();
+        parent.useHostClock = 1;
+    }
+    void TearDown() override {
+        if (library) dlclose(library);
+    }
+    LV2UI_Handle open(LilvInstance* instance) {
+        std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature};
+        LV2_Feature access{LV2_INSTANCE_ACCESS_URI, instance ? lilv_instance_get_handle(instance) : nullptr};
+        if (instance) features.push_back(&access);
+        features.push_back(nullptr);
+        LV2UI_Widget widget = nullptr;
+        return descriptor->instantiate(descriptor, kUri, VX_LV2_BUNDLE, nullptr, nullptr, &widget,
+                                       features.data());
+    }
+    // Idle calls over this many milliseconds of the host's clock.
+    int idle(LV2UI_Handle ui, int ms) {
+        const auto* iface =
+            static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        int result = 0;
+        for (int t = 0; t < ms && result == 0; t += 20) {
+            parent.clockMs += 20;
+            result = iface->idle(ui);
+        }
+        return result;
+    }
+    std::size_t pixelsOf(std::uint32_t colour) const {
+        std::size_t n = 0;
+        for (int y = 0; y < parent.frameHeight; ++y)
+            for (int x = 0; x < parent.frameWidth; ++x)
+                n += pixels[std::size_t(y) * 1024 + std::size_t(x)] == colour;
+        return n;
+    }
+
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(1024 * 768, 0);
+    vx::gui::VxHeadlessParent parent{};
+    std::vector<std::pair<int, int>> sizes;
+    LV2UI_Resize resize{this, [](LV2UI_Feature_Handle h, int w, int hgt) {
+                            static_cast<Lv2Ui*>(h)->sizes.emplace_back(w, hgt);
+                            return 0;
+                        }};
+    LV2_Feature parentFeature{LV2_UI__parent, &parent};
+    LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+};
+
+TEST_F(Lv2Ui, ShowsThePanelOfTheRunningInstance) {
+    Host host(urids);
+    LV2UI_Handle ui = open(host.instance);
+    ASSERT_NE(ui, nullptr);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), std::make_pair(784, 546));
+    EXPECT_EQ(idle(ui, 3000), 0);
+    EXPECT_GT(parent.presents, 0u);
+    EXPECT_EQ(parent.frameWidth, 784);
+    EXPECT_EQ(parent.frameHeight, 546);
+    // The panel, not the notice's plain background.
+    EXPECT_LT(pixelsOf(0x202024), std::size_t(784 * 546 / 10));
+    descriptor->cleanup(ui);
+    // The editor closed with the UI; the instance plays on.
+    host.run();
+}
+
+TEST_F(Lv2Ui, WithoutTheInstanceSaysSoInsteadOfThePanel) {
+    LV2UI_Handle ui = open(nullptr);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(idle(ui, 200), 0);
+    EXPECT_EQ(parent.frameWidth, 784);
+    const std::size_t background = pixelsOf(0x202024);
+    EXPECT_GT(background, std::size_t(784 * 546 * 9 / 10));
+    // Some lines of text on it.
+    EXPECT_LT(background, std::size_t(784 * 546));
+    descriptor->cleanup(ui);
+}
+
+TEST_F(Lv2Ui, RefusesAnotherPluginOrNoParent) {
+    LV2UI_Widget widget = nullptr;
+    const LV2_Feature* none[] = {nullptr};
+    EXPECT_EQ(descriptor->instantiate(descriptor, kUri, VX_LV2_BUNDLE, nullptr, nullptr, &widget, none),
+              nullptr);
+    const LV2_Feature* withParent[] = {&parentFeature, nullptr};
+    EXPECT_EQ(descriptor->instantiate(descriptor, "urn:other", VX_LV2_BUNDLE, nullptr, nullptr, &widget,
+                                      withParent),
+              nullptr);
 }
 
 } // namespace
