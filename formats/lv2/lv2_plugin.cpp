@@ -7,6 +7,7 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -138,7 +139,8 @@ void CLv2Plugin::readObject(const LV2_Atom_Object* object) {
             return;
         const std::int32_t index = urids.parameterOf(reinterpret_cast<const LV2_Atom_URID*>(property)->body);
         double v = 0.0;
-        if (index >= 0 && number(value, v)) vornix->setParameter(index, float(std::clamp(v, 0.0, 1.0)));
+        if (index >= 0 && number(value, v) && std::isfinite(v))
+            vornix->setParameter(index, float(std::clamp(v, 0.0, 1.0)));
     } else if (kind == urids.patchGet) {
         dirty.store(kAllParameters);
     }

@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "formats/lv2/lv2_parameters.h"
 #include "formats/lv2/lv2_plugin.h"
+#include "formats/lv2/lv2_transport.h"
 #include "host/vornix_loops.h"
 #include "platform/gui/headless_parent.h"
 
@@ -312,6 +313,15 @@ TEST_F(Lv2Plugin, HostChangesReachTheInstrumentAndComeBackOnAsk) {
     host.run();
     ASSERT_EQ(host.reported.count(volume), 1u);
     EXPECT_NEAR(host.reported[volume], 0.25f, 1e-6);
+    // Values no control can take: out of range is clamped, not-a-number ignored.
+    for (const auto& [sent, kept] : {std::pair{NAN, 0.25f}, std::pair{7.0f, 1.0f}, std::pair{-3.0f, 0.0f}}) {
+        host.patchSet(volume, sent);
+        host.patchSet(std::string(kUri) + "#no_such_parameter", 0.5f);
+        host.run();
+        host.patchGet();
+        host.run();
+        EXPECT_NEAR(host.reported[volume], kept, 1e-6) << sent;
+    }
 }
 
 TEST_F(Lv2Plugin, InstrumentsOwnChangesReachTheHost) {
@@ -474,6 +484,48 @@ TEST_F(Lv2Plugin, WritesAStateFolderWithTheLoopForOtherHosts) {
         0);
     lilv_state_free(state);
     EXPECT_TRUE(fs::exists(fs::path(target) / "state.ttl"));
+}
+
+TEST(Lv2Transport, PositionsBecomeQuarterNotesAndMoveOnBetweenTheHostsPositions) {
+    CLv2Transport transport;
+    EXPECT_EQ(transport.info(), nullptr);
+    struct Case {
+        const char* what;
+        double beatsPerBar, beatUnit, bar, barBeat, speed;
+        std::uint32_t frames;
+        double ppq, barStart, samplePos;
+    };
+    // 120 bpm at 48 kHz: 24000 frames a beat of the host's unit.
+    const Case cases[] = {
+        {"4/4 as sent", 4, 4, 2, 1.5, 1, 0, 9.5, 8, 1000},
+        {"4/4 a beat on", 4, 4, 2, 1.5, 1, 24000, 10.5, 8, 25000},
+        {"4/4 into the next bar", 4, 4, 2, 1.5, 1, 96000, 13.5, 12, 97000},
+        {"6/8 eighths are half quarters", 6, 8, 1, 3, 1, 24000, 5.0, 3, 25000},
+        {"stopped stays", 4, 4, 2, 1.5, 0, 96000, 9.5, 8, 1000},
+    };
+    for (const Case& c : cases) {
+        CLv2Transport::CPosition p;
+        p.hasBar = p.hasBarBeat = p.hasTempo = p.hasSpeed = p.hasFrame = p.hasBeatsPerBar = p.hasBeatUnit =
+            true;
+        p.beatsPerBar = c.beatsPerBar;
+        p.beatUnit = c.beatUnit;
+        p.bar = c.bar;
+        p.barBeat = c.barBeat;
+        p.tempo = 120.0;
+        p.speed = c.speed;
+        p.frame = 1000.0;
+        transport.apply(p);
+        transport.advance(c.frames, 48000.0);
+        const CTransportInfo* info = transport.info();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->ppqValid && info->tempoValid && info->barValid) << c.what;
+        EXPECT_EQ(info->playing, c.speed != 0.0) << c.what;
+        EXPECT_NEAR(info->ppqPos, c.ppq, 1e-9) << c.what;
+        EXPECT_NEAR(info->barStartPos, c.barStart, 1e-9) << c.what;
+        EXPECT_NEAR(info->samplePos, c.samplePos, 1e-9) << c.what;
+    }
+    transport.forget();
+    EXPECT_EQ(transport.info(), nullptr);
 }
 
 // The UI as a host embeds it, in a headless parent that keeps the pixels.
