@@ -3,7 +3,6 @@
 #include <cmath>
 
 void CLv2Transport::apply(const CPosition& p) {
-    known = true;
     if (p.hasBeatsPerBar && p.beatsPerBar > 0.0 && std::isfinite(p.beatsPerBar)) beatsPerBar = p.beatsPerBar;
     if (p.hasBeatUnit && p.beatUnit > 0.0 && std::isfinite(p.beatUnit)) beatUnit = p.beatUnit;
     if (p.hasSpeed && std::isfinite(p.speed)) speed = p.speed;
@@ -26,6 +25,8 @@ void CLv2Transport::apply(const CPosition& p) {
         current.barStartPos = std::floor(current.ppqPos / quarterNotesPerBar()) * quarterNotesPerBar();
         current.barValid = true;
     }
+    // A host that gives frames but no beats has no musical time to follow.
+    known = current.ppqValid;
 }
 
 void CLv2Transport::advance(std::uint32_t frames, double sampleRate) {

@@ -7,7 +7,8 @@
 // The host's transport as LV2 hosts send it: a time:Position now and then
 // (at a start, a stop, a jump, a tempo change), moved on here by every
 // stretch played in between. Until the first one the instrument runs on its
-// own transport, as in a host that gives no time information.
+// own transport, as in a host that gives no time information; so it does
+// with a host whose positions carry no beats (JACK without a timebase master).
 class CLv2Transport {
 public:
     // What one position object said; a field the host left out is absent.
@@ -22,10 +23,13 @@ public:
     void apply(const CPosition& p);
     // [audio] frames played at this sample rate since the last position.
     void advance(std::uint32_t frames, double sampleRate);
-    // [audio] nullptr until the host sent a position.
+    // [audio] nullptr until the host sent a position in beats.
     const CTransportInfo* info() const { return known ? &current : nullptr; }
     // [any] Back to no host transport (a new activation).
-    void forget() { known = false; }
+    void forget() {
+        known = false;
+        current = CTransportInfo{};
+    }
 
 private:
     double quarterNotesPerBar() const { return beatsPerBar * 4.0 / beatUnit; }

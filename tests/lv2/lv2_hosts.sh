@@ -34,10 +34,39 @@ cleanup() { kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; 
 trap cleanup EXIT
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 
-# jalv instantiates it, restores the moved state and runs it for a while.
+# jalv instantiates it, restores the moved state and shows its controls.
 { sleep 2; echo "controls"; sleep 1; } | timeout 20 jalv -l "$work/moved" "$uri" >"$work/jalv.log" 2>&1 || true
 grep -q "^master_volume_left = " "$work/jalv.log" || { cat "$work/jalv.log"; fail "jalv shows no controls"; }
 grep -qi "error\|failed" "$work/jalv.log" && { cat "$work/jalv.log"; fail "jalv reported an error"; }
+
+# Seconds of jalv's output with JACK's transport rolling (a timebase master
+# gives it bars and beats) and a note sequence on its MIDI input; prints the
+# peak of the recording.
+record() {
+  local name=$1; shift
+  { sleep 12; } | jalv "$@" "$uri" >"$work/$name-jalv.log" 2>&1 &
+  local app=$!
+  for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -q "^Vornix:out_r" && break; sleep 0.1; done
+  { echo master; echo tempo 120; echo play; sleep 10; } | jack_transport >/dev/null 2>&1 &
+  local transport=$!
+  jack_midiseq "seq-$name" 24000 0 60 12000 >/dev/null 2>&1 &
+  local seq=$!
+  sleep 0.5
+  jack_connect "seq-$name:out" Vornix:control
+  timeout 10 jack_rec -f "$work/$name.wav" -d 2 Vornix:out_l Vornix:out_r >/dev/null 2>&1 || true
+  kill "$seq" "$transport" "$app" 2>/dev/null || true
+  wait "$seq" "$transport" "$app" 2>/dev/null || true
+  python3 -c "
+import array, sys, wave
+w = wave.open(sys.argv[1])
+a = array.array('h'); a.frombytes(w.readframes(w.getnframes()))
+print(max((abs(x) for x in a), default=0))" "$work/$name.wav"
+}
+with_loop=$(record moved -l "$work/moved")
+without=$(record empty)
+echo "jalv peaks: moved state with its loop $with_loop, no state $without (of 32767)"
+[ "$with_loop" -gt 1000 ] || fail "jalv plays nothing of the moved state's loop (peak $with_loop)"
+[ "$without" -lt 100 ] || fail "jalv sounds without a loop (peak $without)"
 
 # jalv.gtk3 embeds the editor, with the moved state's loop in its display;
 # the screen is taken after the splash.

@@ -526,6 +526,12 @@ TEST(Lv2Transport, PositionsBecomeQuarterNotesAndMoveOnBetweenTheHostsPositions)
     }
     transport.forget();
     EXPECT_EQ(transport.info(), nullptr);
+    // Frames and speed alone: still no musical time to follow.
+    CLv2Transport::CPosition framesOnly;
+    framesOnly.hasFrame = framesOnly.hasSpeed = true;
+    framesOnly.speed = 1.0;
+    transport.apply(framesOnly);
+    EXPECT_EQ(transport.info(), nullptr);
 }
 
 // The UI as a host embeds it, in a headless parent that keeps the pixels.
