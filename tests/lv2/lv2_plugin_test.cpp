@@ -4,7 +4,9 @@
 #include "formats/lv2/lv2_plugin.h"
 #include "formats/lv2/lv2_transport.h"
 #include "host/vornix_loops.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/headless_parent.h"
+#include "platform/gui/png_file.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -577,6 +579,16 @@ protected:
         }
         return result;
     }
+    // The presented frame, for a look at it (VX_LV2_UI_PNG names the file).
+    void keepPicture(const char* name) const {
+        const char* folder = std::getenv("VX_LV2_UI_PNG");
+        if (folder == nullptr) return;
+        vx::gui::CBitmap picture(parent.frameWidth, parent.frameHeight);
+        for (int y = 0; y < parent.frameHeight; ++y)
+            std::memcpy(picture.row(y), pixels.data() + std::size_t(y) * 1024,
+                        std::size_t(parent.frameWidth) * 4);
+        EXPECT_TRUE(vx::gui::writePng(picture, std::string(folder) + "/" + name));
+    }
     std::size_t pixelsOf(std::uint32_t colour) const {
         std::size_t n = 0;
         for (int y = 0; y < parent.frameHeight; ++y)
@@ -610,6 +622,7 @@ TEST_F(Lv2Ui, ShowsThePanelOfTheRunningInstance) {
     EXPECT_EQ(parent.frameHeight, 546);
     // The panel, not the notice's plain background.
     EXPECT_LT(pixelsOf(0x202024), std::size_t(784 * 546 / 10));
+    keepPicture("lv2_ui_panel.png");
     descriptor->cleanup(ui);
     // The editor closed with the UI; the instance plays on.
     host.run();
@@ -624,6 +637,7 @@ TEST_F(Lv2Ui, WithoutTheInstanceSaysSoInsteadOfThePanel) {
     EXPECT_GT(background, std::size_t(784 * 546 * 9 / 10));
     // Some lines of text on it.
     EXPECT_LT(background, std::size_t(784 * 546));
+    keepPicture("lv2_ui_notice.png");
     descriptor->cleanup(ui);
 }
 
