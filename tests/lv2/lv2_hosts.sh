@@ -19,12 +19,21 @@ for want in "Symbol:      control" "Symbol:      notify" "Symbol:      out_l" "S
   grep -qF "$want" <<<"$info" || fail "lv2info shows no '$want'"
 done
 
-# A state with the demo loop, written by lilv as jalv writes its own, then moved.
-VX_LV2_STATE_DIR=$work/session "$tests" --gtest_filter='*StateFolderWithTheLoop*' >"$work/state.log" 2>&1 ||
+# A state with a copy of the demo loop, written by lilv as jalv writes its
+# own (it links the file into the folder); the folder is then moved
+# elsewhere with its files, and the loop's first place is gone.
+mkdir -p "$work/loops"
+cp "$VX_DEMO_LOOP" "$work/loops/demo_loop.wav"
+VX_DEMO_LOOP=$work/loops/demo_loop.wav VX_LV2_STATE_DIR=$work/session \
+  "$tests" --gtest_filter='*StateFolderWithTheLoop*' >"$work/state.log" 2>&1 ||
   { cat "$work/state.log"; fail "no state folder"; }
 grep -q "demo_loop.wav" "$work/session/state.ttl" || fail "the state names no loop file"
-mv "$work/session" "$work/moved"
-ls "$work/moved" | grep -q "demo_loop" || fail "the loop did not go with the state folder"
+cp -rL "$work/session" "$work/copied"
+mkdir -p "$work/elsewhere/deeper"
+mv "$work/copied" "$work/elsewhere/deeper/moved"
+rm -rf "$work/session" "$work/loops"
+moved=$work/elsewhere/deeper/moved
+[ -f "$moved/demo_loop.wav" ] || fail "the loop did not go with the state folder"
 
 server=vx-lv2-$$
 export JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
@@ -35,7 +44,7 @@ trap cleanup EXIT
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 
 # jalv instantiates it, restores the moved state and shows its controls.
-{ sleep 2; echo "controls"; sleep 1; } | timeout 20 jalv -l "$work/moved" "$uri" >"$work/jalv.log" 2>&1 || true
+{ sleep 2; echo "controls"; sleep 1; } | timeout 20 jalv -l "$moved" "$uri" >"$work/jalv.log" 2>&1 || true
 grep -q "^master_volume_left = " "$work/jalv.log" || { cat "$work/jalv.log"; fail "jalv shows no controls"; }
 grep -qi "error\|failed" "$work/jalv.log" && { cat "$work/jalv.log"; fail "jalv reported an error"; }
 
@@ -50,19 +59,19 @@ record() {
   { echo master; echo tempo 120; echo play; sleep 10; } | jack_transport >/dev/null 2>&1 &
   local transport=$!
   jack_midiseq "seq-$name" 24000 0 60 12000 >/dev/null 2>&1 &
-  local seq=$!
+  local notes=$!
   sleep 0.5
   jack_connect "seq-$name:out" Vornix:control
   timeout 10 jack_rec -f "$work/$name.wav" -d 2 Vornix:out_l Vornix:out_r >/dev/null 2>&1 || true
-  kill "$seq" "$transport" "$app" 2>/dev/null || true
-  wait "$seq" "$transport" "$app" 2>/dev/null || true
+  kill "$notes" "$transport" "$app" 2>/dev/null || true
+  wait "$notes" "$transport" "$app" 2>/dev/null || true
   python3 -c "
 import array, sys, wave
 w = wave.open(sys.argv[1])
 a = array.array('h'); a.frombytes(w.readframes(w.getnframes()))
 print(max((abs(x) for x in a), default=0))" "$work/$name.wav"
 }
-with_loop=$(record moved -l "$work/moved")
+with_loop=$(record moved -l "$moved")
 without=$(record empty)
 echo "jalv peaks: moved state with its loop $with_loop, no state $without (of 32767)"
 [ "$with_loop" -gt 1000 ] || fail "jalv plays nothing of the moved state's loop (peak $with_loop)"
@@ -72,7 +81,7 @@ echo "jalv peaks: moved state with its loop $with_loop, no state $without (of 32
 # the screen is taken after the splash.
 if command -v xvfb-run >/dev/null && command -v jalv.gtk3 >/dev/null; then
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
-    jalv.gtk3 -l '$work/moved' '$uri' >'$work/jalv-gtk.log' 2>&1 & app=\$!
+    jalv.gtk3 -l '$moved' '$uri' >'$work/jalv-gtk.log' 2>&1 & app=\$!
     sleep 6
     import -window root '$work/jalv-gtk3.png'
     kill \$app; wait \$app 2>/dev/null || true" || true

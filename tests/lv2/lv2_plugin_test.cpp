@@ -257,7 +257,9 @@ std::vector<std::uint8_t> withLoop(std::vector<std::uint8_t> chunk, const std::s
     return chunk;
 }
 
+// VX_DEMO_LOOP may name a copy of it (the host script deletes its copy later).
 std::string demoLoop() {
+    if (const char* copy = std::getenv("VX_DEMO_LOOP")) return copy;
     return std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";
 }
 
