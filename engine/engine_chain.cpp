@@ -183,8 +183,7 @@ void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, f
     // 13. to 16. Output mix, clamp, silence detection, master volumes.
     float peakL[kChainRunCapacity], peakR[kChainRunCapacity];
     COutputLanes::Silence silence{c.silenceCounter, c.soundActive, noteDown()};
-    COutputLanes::process(b, dry, wet, outL, outR, peakL, peakR, n, replacing, silence);
+    COutputLanes::process(b, dry, wet, outL, outR, peakL, peakR, n, replacing, silence, meter);
     c.silenceCounter = silence.counter;
     c.soundActive = silence.active;
-    meter.addRun(peakL, peakR, n);
 }

@@ -4,6 +4,7 @@
 #include "modules/stereo_lanes.h"
 
 #include <cstdint>
+#include <limits>
 
 // The end of the chain on a run: output mix, clamp, silence detection and
 // master volumes, two sample pairs to a register, the operations of the
@@ -29,9 +30,11 @@ public:
     };
 
     // [audio] n interleaved pairs of the dry mix and the processed signal
-    // into outL / outR (written or added) and the meter's peaks.
+    // into outL / outR (written or added) and the meter; peakL / peakR take
+    // the run's output.
     static void process(const CChainBlock& b, const float* dry, const float* wet, float* outL, float* outR,
-                        float* peakL, float* peakR, std::int32_t n, bool replacing, Silence& s) {
+                        float* peakL, float* peakR, std::int32_t n, bool replacing, Silence& s,
+                        CMeterFeed& meter) {
         using namespace lanes;
         const V in = splat(b.inputVolume);
         const V processed = splat(b.processedVolume);
@@ -45,6 +48,10 @@ public:
             quietBits = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(v, quietAbove), _mm_cmplt_ps(v, quietBelow)));
             return v;
         };
+        // The peaks four a lane; a larger value replaces an equal one never,
+        // as in the meter's own loop.
+        V foldL = splat(-std::numeric_limits<float>::infinity());
+        V foldR = foldL;
         std::int32_t i = 0;
         for (; i + 4 <= n; i += 4) {
             int q0 = 0, q1 = 0;
@@ -62,6 +69,8 @@ public:
             V r = _mm_shuffle_ps(o0, o1, _MM_SHUFFLE(3, 1, 3, 1));
             _mm_storeu_ps(peakL + i, l);
             _mm_storeu_ps(peakR + i, r);
+            foldL = _mm_max_ps(l, foldL);
+            foldR = _mm_max_ps(r, foldR);
             if (!replacing) {
                 l = add(_mm_loadu_ps(outL + i), l);
                 r = add(_mm_loadu_ps(outR + i), r);
@@ -69,6 +78,7 @@ public:
             _mm_storeu_ps(outL + i, l);
             _mm_storeu_ps(outR + i, r);
         }
+        float pl = largest(foldL), pr = largest(foldR);
         for (; i < n; ++i) {
             const V v = clampUnit(add(mul(in, loadTwo(dry + 2 * i)), mul(loadTwo(wet + 2 * i), processed)));
             const int bits =
@@ -78,6 +88,8 @@ public:
             const float l = lane0(o), r = lane1(o);
             peakL[i] = l;
             peakR[i] = r;
+            if (l > pl) pl = l;
+            if (r > pr) pr = r;
             if (replacing) {
                 outL[i] = l;
                 outR[i] = r;
@@ -86,5 +98,19 @@ public:
                 outR[i] += r;
             }
         }
+        // The lanes cannot tell which of 0 and -0 came first: the meter's
+        // loop then, in the rare run whose peak is a zero above its start.
+        const bool signedZero = (pl == 0.0f && meter.peakLeft.load(std::memory_order_relaxed) < 0.0f) ||
+                                (pr == 0.0f && meter.peakRight.load(std::memory_order_relaxed) < 0.0f);
+        if (signedZero)
+            meter.addRun(peakL, peakR, n);
+        else if (n > 0)
+            meter.addFolded(pl, pr, n);
+    }
+
+private:
+    static float largest(lanes::V v) {
+        v = _mm_max_ps(_mm_movehl_ps(v, v), v);
+        return lanes::lane0(_mm_max_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)), v));
     }
 };
