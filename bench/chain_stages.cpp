@@ -66,17 +66,6 @@ void BM_StageFilters(benchmark::State& state) {
 }
 BENCHMARK(BM_StageFilters);
 
-// The filters with the envelope feed in their loop, as the chain runs them
-// (compare with the filters and the envelopes apart).
-void BM_StageFiltersFeeding(benchmark::State& state) {
-    std::vector<float> dry;
-    runStage(state, [&dry](StageRig& r, float* lr) {
-        dry.assign(lr, lr + 2 * kRun);
-        CFilterRun::processFeeding(r.m(), true, lr, dry.data(), kRun);
-    });
-}
-BENCHMARK(BM_StageFiltersFeeding);
-
 void BM_StageFlangers(benchmark::State& state) {
     runStage(state, [](StageRig& r, float* lr) {
         CFlanger::processPair(r.m().flangerLeft, r.m().flangerRight, lr, kRun);

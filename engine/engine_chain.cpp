@@ -169,14 +169,14 @@ void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, f
         return;
     }
     CEngineModules& m = modules;
+    // 6. The envelope followers hear the dry loop.
+    CEnvFilter::feedPair(m.envFilterLeft, m.envFilterRight, dry, n);
     // 7. The synth channels.
     for (std::int32_t i = 0; i < 2 * n; ++i) wet[i] = dry[i];
     CSynthChannel::processPair(m.synthLeft, m.synthRight, wet, n);
-    // 6. The envelope followers hear the dry loop (nothing before the next
-    // control tick reads them), in the loop of 8. to 10.: the enveloped and
-    // LFO filters, in series or side by side, then the post filters and
-    // the distortion.
-    CFilterRun::processFeeding(m, b.series, wet, dry, n);
+    // 8. to 10. The enveloped and LFO filters, in series or side by side,
+    // then the post filters and the distortion.
+    CFilterRun::process(m, b.series, wet, n);
     // 11. and 12. Flanger, ping-pong delay.
     CFlanger::processPair(m.flangerLeft, m.flangerRight, wet, n);
     m.pingPongDelay.processRun(wet, n);

@@ -5,24 +5,23 @@
 
 #include <algorithm>
 
-namespace {
-
-// The lane loop; feed(k) runs beside the enveloped filters' stage, once for
-// every pair in order.
-template <class Feed>
-void runLanes(CEngineModules& m, bool series, float* lr, std::int32_t n, std::int32_t chunk, Feed feed) {
+void CFilterRun::process(CEngineModules& m, bool series, float* lr, std::int32_t n) {
+    if (n <= 0) return;
+    if (!CFilterLanes::covers(m)) {
+        processBySample(m, series, lr, n);
+        return;
+    }
     CFilterLanes section(m, series, n);
     // Each stage runs kSkew samples ahead of the next, through small
     // buffers, so that the three filters' feedback paths overlap instead
     // of waiting for one another; a longer lead only adds to the ramps at
     // the run's ends.
     constexpr std::int32_t kSkew = 4;
-    alignas(16) float envOut[2 * CFilterRun::kChunk];
-    for (std::int32_t start = 0; start < n; start += chunk) {
+    alignas(16) float envOut[2 * kChunk];
+    for (std::int32_t start = 0; start < n; start += kChunk) {
         float* const io = lr + 2 * start;
-        const std::int32_t count = std::min(chunk, n - start);
+        const std::int32_t count = std::min(kChunk, n - start);
         auto env = [&](std::int32_t k) VX_INLINE {
-            feed(start + k);
             lanes::storeTwo(envOut + 2 * k, section.envStep(lanes::loadTwo(io + 2 * k)));
         };
         // The LFO stage writes y over x, which no later stage reads.
@@ -45,30 +44,6 @@ void runLanes(CEngineModules& m, bool series, float* lr, std::int32_t n, std::in
         for (; postAt < count; ++postAt) post(postAt);
     }
     section.store();
-}
-
-} // namespace
-
-void CFilterRun::process(CEngineModules& m, bool series, float* lr, std::int32_t n) {
-    if (n <= 0) return;
-    if (!CFilterLanes::covers(m)) {
-        processBySample(m, series, lr, n);
-        return;
-    }
-    runLanes(m, series, lr, n, kChunk, [](std::int32_t) VX_INLINE {});
-}
-
-void CFilterRun::processFeeding(CEngineModules& m, bool series, float* lr, const float* dry, std::int32_t n) {
-    if (n <= 0) return;
-    if (!CFilterLanes::covers(m)) {
-        CEnvFilter::feedPair(m.envFilterLeft, m.envFilterRight, dry, n);
-        processBySample(m, series, lr, n);
-        return;
-    }
-    CEnvFilter::CFeedPair envelopes(m.envFilterLeft, m.envFilterRight);
-    runLanes(m, series, lr, n, kChunk,
-             [&](std::int32_t k) VX_INLINE { envelopes.feed(dry[2 * k], dry[2 * k + 1]); });
-    envelopes.store();
 }
 
 void CFilterRun::processBySample(CEngineModules& m, bool series, float* lr, std::int32_t n) {

@@ -69,30 +69,33 @@ void CEnvFilter::feed(float x) {
     writePosition = writePosition == ringEnd ? 0 : writePosition + 1;
 }
 
-// A window asked for is taken before the sum and the ring's end are read.
-float CEnvFilter::CFeedPair::sumAfterGrain(CEnvFilter& f) {
-    if (f.pendingWindow.load(std::memory_order_relaxed) >= 0) f.applyGrain();
-    return f.sum;
-}
-
-CEnvFilter::CFeedPair::CFeedPair(CEnvFilter& leftFilter, CEnvFilter& rightFilter)
-    : left(leftFilter), right(rightFilter), sl(sumAfterGrain(left)), sr(sumAfterGrain(right)),
-      wl(left.writePosition), wr(right.writePosition), endL(left.ringEnd), endR(right.ringEnd),
-      ringL(left.ring.data()), ringR(right.ring.data()) {}
-
-void CEnvFilter::CFeedPair::store() {
+void CEnvFilter::feedPair(CEnvFilter& left, CEnvFilter& right, const float* lr, std::int32_t n) {
+    for (CEnvFilter* e : {&left, &right})
+        if (e->pendingWindow.load(std::memory_order_relaxed) >= 0) e->applyGrain();
+    // The running sums stay in registers: through the members they would
+    // make a store and a load on every sample's critical path.
+    float sl = left.sum, sr = right.sum;
+    std::int32_t wl = left.writePosition, wr = right.writePosition;
+    const std::int32_t endL = left.ringEnd, endR = right.ringEnd;
+    float* const rl = left.ring.data();
+    float* const rr = right.ring.data();
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float vl = lr[2 * i], vr = lr[2 * i + 1];
+        const float ml = vl < 0.0f ? -vl : vl;
+        const float mr = vr < 0.0f ? -vr : vr;
+        sl = sl - rl[wl];
+        sr = sr - rr[wr];
+        rl[wl] = ml;
+        rr[wr] = mr;
+        sl = sl + ml;
+        sr = sr + mr;
+        wl = wl == endL ? 0 : wl + 1;
+        wr = wr == endR ? 0 : wr + 1;
+    }
     left.sum = sl;
     right.sum = sr;
     left.writePosition = wl;
     right.writePosition = wr;
-}
-
-// The running sums stay in registers: through the members they would make a
-// store and a load on every sample's critical path.
-void CEnvFilter::feedPair(CEnvFilter& left, CEnvFilter& right, const float* lr, std::int32_t n) {
-    CFeedPair pair(left, right);
-    for (std::int32_t i = 0; i < n; ++i) pair.feed(lr[2 * i], lr[2 * i + 1]);
-    pair.store();
 }
 
 void CEnvFilter::controlUpdate() {

@@ -48,38 +48,6 @@ public:
     // [audio] n interleaved pairs of feed, left into `left`, right into
     // `right`, in one loop so that the two running sums overlap.
     static void feedPair(CEnvFilter& left, CEnvFilter& right, const float* lr, std::int32_t n);
-    // [audio] feedPair a pair at a time, for a loop that has other work
-    // beside it: the running sums in registers until store().
-    class CFeedPair {
-    public:
-        CFeedPair(CEnvFilter& leftFilter, CEnvFilter& rightFilter);
-        CFeedPair(const CFeedPair&) = delete;
-        CFeedPair& operator=(const CFeedPair&) = delete;
-        void feed(float vl, float vr) {
-            const float ml = vl < 0.0f ? -vl : vl;
-            const float mr = vr < 0.0f ? -vr : vr;
-            sl = sl - ringL[wl];
-            sr = sr - ringR[wr];
-            ringL[wl] = ml;
-            ringR[wr] = mr;
-            sl = sl + ml;
-            sr = sr + mr;
-            wl = wl == endL ? 0 : wl + 1;
-            wr = wr == endR ? 0 : wr + 1;
-        }
-        void store();
-
-    private:
-        static float sumAfterGrain(CEnvFilter& f);
-
-        CEnvFilter& left;
-        CEnvFilter& right;
-        float sl, sr;
-        std::int32_t wl, wr;
-        const std::int32_t endL, endR;
-        float* const ringL;
-        float* const ringR;
-    };
     // [audio] Every control tick: the cutoff from the envelope level.
     void controlUpdate();
     // [audio] The filtered sample mixed with the dry one.
