@@ -33,6 +33,15 @@ public:
         if (right) peakRight.store(pr, std::memory_order_relaxed);
         count.store(count.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
     }
+    // [audio] addRun for a caller that has folded the run's peaks itself
+    // (the largest values, or the start values where none was larger).
+    void addFolded(float foldedLeft, float foldedRight, int n) {
+        if (foldedLeft > peakLeft.load(std::memory_order_relaxed))
+            peakLeft.store(foldedLeft, std::memory_order_relaxed);
+        if (foldedRight > peakRight.load(std::memory_order_relaxed))
+            peakRight.store(foldedRight, std::memory_order_relaxed);
+        count.store(count.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+    }
     // [audio] The idle path: negative peaks become 0 and the count moves on.
     void idle() {
         if (peakLeft.load(std::memory_order_relaxed) < 0.0f) peakLeft.store(0.0f, std::memory_order_relaxed);

@@ -2,26 +2,15 @@
 #include "engine/block_context.h"
 #include "engine/engine.h"
 #include "engine/filter_run.h"
+#include "engine/output_lanes.h"
 #include "samples/sample_slot.h"
 
 #include <algorithm>
 
 namespace {
-constexpr float kQuiet = 3.3333334e-5f;
-constexpr std::int32_t kQuietPairsBeforeStop = 100;
+constexpr std::int32_t kQuietPairsBeforeStop = COutputLanes::kQuietPairsBeforeStop;
 constexpr std::int32_t kChainRunCapacity = CBlockContext::kTickPeriodMinusOne + 1;
 
-inline float clampUnit(float v, bool& clamped) {
-    if (v > 1.0f) {
-        clamped = true;
-        return 1.0f;
-    }
-    if (v < -1.0f) {
-        clamped = true;
-        return -1.0f;
-    }
-    return v;
-}
 // The active loops, each read for the whole run in turn; one loop listed
 // twice would be read alternately, so then frame by frame.
 void mixLoops(CBlockContext& c, float* dry, std::int32_t n) {
@@ -193,34 +182,8 @@ void CEngine::chainSubRun(CBlockContext& c, const CChainBlock& b, float* outL, f
     m.pingPongDelay.processRun(wet, n);
     // 13. to 16. Output mix, clamp, silence detection, master volumes.
     float peakL[kChainRunCapacity], peakR[kChainRunCapacity];
-    const bool held = noteDown();
-    std::int32_t silence = c.silenceCounter;
-    bool active = c.soundActive;
-    for (std::int32_t i = 0; i < n; ++i) {
-        float l = b.inputVolume * dry[2 * i] + wet[2 * i] * b.processedVolume;
-        float r = b.inputVolume * dry[2 * i + 1] + wet[2 * i + 1] * b.processedVolume;
-        bool clamped = false;
-        l = clampUnit(l, clamped);
-        r = clampUnit(r, clamped);
-        const bool quiet = l > -kQuiet && l < kQuiet && r > -kQuiet && r < kQuiet;
-        if (clamped || !quiet) {
-            silence = 0;
-        } else if (silence++ > kQuietPairsBeforeStop && !held) {
-            active = false;
-        }
-        l *= b.volumeLeft;
-        r *= b.volumeRight;
-        peakL[i] = l;
-        peakR[i] = r;
-        if (replacing) {
-            outL[i] = l;
-            outR[i] = r;
-        } else {
-            outL[i] += l;
-            outR[i] += r;
-        }
-    }
-    c.silenceCounter = silence;
-    c.soundActive = active;
-    meter.addRun(peakL, peakR, n);
+    COutputLanes::Silence silence{c.silenceCounter, c.soundActive, noteDown()};
+    COutputLanes::process(b, dry, wet, outL, outR, peakL, peakR, n, replacing, silence, meter);
+    c.silenceCounter = silence.counter;
+    c.soundActive = silence.active;
 }

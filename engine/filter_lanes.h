@@ -52,9 +52,18 @@ public:
     CFilterLanes& operator=(const CFilterLanes&) = delete;
 
     // [audio] One sample pair (lanes 0 and 1) of the synth channels' output.
-    lanes::V step(lanes::V x) {
+    lanes::V step(lanes::V x) { return postStep(lfoStep(x, envStep(x))); }
+
+    // [audio] The three stages of step, each on its own state: a caller may
+    // run each ahead of the next, as long as every stage sees its samples in
+    // order. The enveloped filters on x:
+    lanes::V envStep(lanes::V x) {
         using namespace lanes;
-        const V e = add(mul(x, envDry), mul(typedStep(envType, envF, envQ, x, env, kPairLanes), envWet));
+        return add(mul(x, envDry), mul(typedStep(envType, envF, envQ, x, env, kPairLanes), envWet));
+    }
+    // The LFO filter, given x and the enveloped filters' e of the same sample.
+    lanes::V lfoStep(lanes::V x, lanes::V e) {
+        using namespace lanes;
         const V lfoIn = series ? e : x;
         fixedOrderStep(lfoF, lfoQ, lfoIn, lf, kPairLanes);
         V y;
@@ -74,6 +83,11 @@ public:
         }
         y = clampUnit(add(mul(lfoWet, y), mul(lfoDry, lfoIn)));
         if (!series) y = mul(add(e, y), splat(0.5f));
+        return y;
+    }
+    // The post filters and the distortion on the LFO stage's y.
+    lanes::V postStep(lanes::V y) {
+        using namespace lanes;
         V p = add(mul(typedStep(postType, postF, postQ, y, post, kPairLanes), postWet), mul(y, postDry));
         // Distortion: p (1 + k) / (k |p| + 1), |p| as the scalar code takes it.
         const V zero = _mm_setzero_ps();

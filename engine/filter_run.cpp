@@ -12,10 +12,36 @@ void CFilterRun::process(CEngineModules& m, bool series, float* lr, std::int32_t
         return;
     }
     CFilterLanes section(m, series, n);
-    for (std::int32_t i = 0; i < n; ++i) {
-        float* const io = lr + 2 * i;
-        const __m128 x = lanes::loadTwo(io);
-        lanes::storeTwo(io, section.step(x));
+    // Each stage runs kSkew samples ahead of the next, through small
+    // buffers, so that the three filters' feedback paths overlap instead
+    // of waiting for one another; a longer lead only adds to the ramps at
+    // the run's ends.
+    constexpr std::int32_t kSkew = 4;
+    alignas(16) float envOut[2 * kChunk];
+    for (std::int32_t start = 0; start < n; start += kChunk) {
+        float* const io = lr + 2 * start;
+        const std::int32_t count = std::min(kChunk, n - start);
+        auto env = [&](std::int32_t k) VX_INLINE {
+            lanes::storeTwo(envOut + 2 * k, section.envStep(lanes::loadTwo(io + 2 * k)));
+        };
+        // The LFO stage writes y over x, which no later stage reads.
+        auto lfo = [&](std::int32_t k) VX_INLINE {
+            lanes::storeTwo(io + 2 * k,
+                            section.lfoStep(lanes::loadTwo(io + 2 * k), lanes::loadTwo(envOut + 2 * k)));
+        };
+        auto post = [&](std::int32_t k) VX_INLINE {
+            lanes::storeTwo(io + 2 * k, section.postStep(lanes::loadTwo(io + 2 * k)));
+        };
+        std::int32_t envAt = 0, lfoAt = 0, postAt = 0;
+        for (; envAt < std::min(count, 2 * kSkew); ++envAt) env(envAt);
+        for (; lfoAt < std::min(count, kSkew); ++lfoAt) lfo(lfoAt);
+        for (; envAt < count; ++envAt, ++lfoAt, ++postAt) {
+            env(envAt);
+            lfo(lfoAt);
+            post(postAt);
+        }
+        for (; lfoAt < count; ++lfoAt) lfo(lfoAt);
+        for (; postAt < count; ++postAt) post(postAt);
     }
     section.store();
 }

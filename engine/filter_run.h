@@ -13,6 +13,8 @@ public:
     static void process(CEngineModules& m, bool series, float* lr, std::int32_t n);
 
 private:
+    // The pipeline's buffer: a run between control ticks fits in one.
+    static constexpr std::int32_t kChunk = 258;
     // One sample at a time through the modules' own steps, for the rare
     // settings the lane loop does not cover (channels of different types,
     // a damaged type).

@@ -1,5 +1,7 @@
 #include "modules/ping_pong_delay.h"
 
+#include "modules/stereo_lanes.h"
+
 #include <algorithm>
 
 namespace {
@@ -110,7 +112,35 @@ void CPingPongDelay::processRun(float* lr, std::int32_t n) {
     const float inv = inverseDivisor;
     const std::int32_t len = length;
     std::int32_t lw = leftWrite, rw = rightWrite, lrd = leftRead, rrd = rightRead;
-    for (std::int32_t i = 0; i < n; ++i) {
+    const lanes::V mixV = lanes::splat(m);
+    const lanes::V dryV = lanes::splat(1.0f - m);
+    const lanes::V fbV = lanes::splat(fb);
+    const lanes::V invV = lanes::splat(inv);
+    for (std::int32_t i = 0; i < n;) {
+        // Four steps at once while no read position wraps: each reads the
+        // slot after the one it writes, so all four read what was there
+        // before them.
+        if (lrd == rrd && lrd + 4 < len && i + 4 <= n) {
+            using namespace lanes;
+            float* const io = lr + 2 * i;
+            const V p0 = _mm_loadu_ps(io);
+            const V p1 = _mm_loadu_ps(io + 4);
+            const V l = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0));
+            const V r = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1));
+            const V fromA = _mm_loadu_ps(a + lrd + 1);
+            const V fromB = _mm_loadu_ps(b + lrd + 1);
+            _mm_storeu_ps(a + lrd, mul(add(add(mul(fbV, fromB), l), r), invV));
+            _mm_storeu_ps(b + lrd, fromA);
+            const V outR = add(mul(dryV, r), mul(mixV, fromA));
+            const V outL = add(mul(dryV, l), mul(mixV, fromB));
+            _mm_storeu_ps(io, _mm_unpacklo_ps(outL, outR));
+            _mm_storeu_ps(io + 4, _mm_unpackhi_ps(outL, outR));
+            lw = rw = lrd + 3;
+            lrd += 4;
+            rrd = lrd;
+            i += 4;
+            continue;
+        }
         float& l = lr[2 * i];
         float& r = lr[2 * i + 1];
         rw = rrd;
@@ -125,6 +155,7 @@ void CPingPongDelay::processRun(float* lr, std::int32_t n) {
         b[rw] = a[lrd];
         r = (1.0f - m) * r + m * a[lrd];
         l = (1.0f - m) * l + m * b[rrd];
+        ++i;
     }
     leftWrite = lw;
     rightWrite = rw;

@@ -320,6 +320,76 @@ TEST(ChainOrder, TheSilenceStopMatchesThePerSampleOrder) {
     EXPECT_GT(peak, 0.0f);
 }
 
+// The runs work several samples at a time and each stage a few samples
+// ahead of the next: block sizes that leave odd remainders at run and tick
+// ends, the very first blocks of an instance, and a tail dying away with the
+// gate closed until the silence stop, each against the per-sample order.
+TEST(ChainOrder, RunEdgesMatchThePerSampleOrder) {
+    enum class Play { kFresh, kEvents, kQuietTail };
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> blocks;
+        Play play;
+        std::int32_t mode;
+        bool series;
+        int count;
+    };
+    const Case cases[] = {
+        {"blocks of 1", {1}, Play::kEvents, CEngine::kAlways, true, 1200},
+        {"blocks of 3", {3}, Play::kEvents, CEngine::kSustainPedal, false, 600},
+        {"blocks of 63", {63}, Play::kEvents, CEngine::kAlways, false, 60},
+        {"blocks of 257", {257}, Play::kEvents, CEngine::kNotesDown, true, 30},
+        {"blocks of 259", {259}, Play::kEvents, CEngine::kAlways, true, 30},
+        {"odd sizes mixed", {1, 3, 63, 257, 259}, Play::kEvents, CEngine::kAlways, false, 50},
+        {"fresh instance, 1", {1}, Play::kFresh, CEngine::kAlways, true, 40},
+        {"fresh instance, 63", {63}, Play::kFresh, CEngine::kAlways, true, 4},
+        {"fresh instance, 259", {259}, Play::kFresh, CEngine::kAlways, true, 4},
+        {"quiet tail, 3 and 257", {3, 257}, Play::kQuietTail, CEngine::kNotesDown, true, 300},
+        {"quiet tail, 63 and 1", {63, 1, 259}, Play::kQuietTail, CEngine::kNotesDown, true, 300},
+        {"quiet tail, parallel", {63, 1, 259}, Play::kQuietTail, CEngine::kNotesDown, false, 300},
+    };
+    for (const Case& k : cases) {
+        OrderRig runs, reference;
+        ASSERT_TRUE(runs.loaded && reference.loaded);
+        Output out[2];
+        OrderRig* rigs[2] = {&runs, &reference};
+        for (int which = 0; which < 2; ++which) {
+            OrderRig& rig = *rigs[which];
+            if (k.play != Play::kFresh) prepare(rig, 23u);
+            rig.engine().playbackMode = k.mode;
+            rig.plugin->setParameter(33, k.series ? 1.0f : 0.0f);
+            if (k.play == Play::kQuietTail) {
+                rig.plugin->setParameter(2, 0.0f);
+                rig.plugin->setParameter(13, 0.0f);
+                rig.plugin->setParameter(16, 0.0f);
+            }
+            for (int b = 0; b < k.count; ++b) {
+                const std::int32_t frames = k.blocks[std::size_t(b) % k.blocks.size()];
+                vxtest::EventList events;
+                if (k.play == Play::kEvents) events = eventsFor(b, frames);
+                if (k.play == Play::kQuietTail && b == 11) events.note(frames / 2, 60, 100);
+                if (k.play == Play::kQuietTail && b == 32) events.noteOff(frames / 2, 60);
+                rig.block(out[which].left, out[which].right, frames, &events, which == 1);
+            }
+            if (k.play == Play::kQuietTail) {
+                EXPECT_FALSE(rig.context.soundActive) << k.name << ": the tail died away";
+            }
+        }
+        ASSERT_EQ(out[0].left.size(), out[1].left.size()) << k.name;
+        std::size_t first = out[0].left.size();
+        for (std::size_t i = 0; i < out[0].left.size() && first == out[0].left.size(); ++i)
+            if (std::memcmp(&out[0].left[i], &out[1].left[i], sizeof(float)) != 0 ||
+                std::memcmp(&out[0].right[i], &out[1].right[i], sizeof(float)) != 0)
+                first = i;
+        EXPECT_EQ(first, out[0].left.size()) << k.name << ": first difference at this frame";
+        float peak = 0.0f;
+        for (float x : out[0].left) peak = std::max(peak, std::fabs(x));
+        EXPECT_GT(peak, 0.0f) << k.name << " rendered silence only";
+        EXPECT_EQ(runs.engine().meter.peakLeft.load(), reference.engine().meter.peakLeft.load()) << k.name;
+        EXPECT_EQ(runs.engine().meter.peakRight.load(), reference.engine().meter.peakRight.load()) << k.name;
+    }
+}
+
 // The filter types the lanes do not cover: left and right of different types
 // and types out of range run through the modules' own steps.
 TEST(ChainOrder, MismatchedAndDamagedFilterTypesMatchThePerSampleOrder) {

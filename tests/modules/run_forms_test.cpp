@@ -162,29 +162,36 @@ TEST(RunForms, FlangerPairMatchesProcess) {
         }
 }
 
+// Low rates give lines of a few samples, where the run form's steps of four
+// meet the wrap at every offset.
 TEST(RunForms, PingPongRunMatchesProcess) {
     CEngineValues values;
-    for (float timeKnob : {0.0f, 0.45f}) {
-        CPingPongDelay d1(&values), d2(&values);
-        for (CPingPongDelay* d : {&d1, &d2}) {
-            d->rateChanged();
-            d->input(CPingPongDelay::kTempo, 300.0f);
-            d->input(CPingPongDelay::kTime, timeKnob);
-            d->input(CPingPongDelay::kFeedback, 0.9f);
-            d->input(CPingPongDelay::kMix, 0.6f);
+    for (int rate : {44100, 15, 30, 45, 60, 75, 90, 105, 120})
+        for (float timeKnob : {0.0f, 0.45f}) {
+            values.sampleRate.store(rate);
+            CPingPongDelay d1(&values), d2(&values);
+            for (CPingPongDelay* d : {&d1, &d2}) {
+                d->rateChanged();
+                d->input(CPingPongDelay::kTempo, 300.0f);
+                d->input(CPingPongDelay::kTime, timeKnob);
+                d->input(CPingPongDelay::kFeedback, 0.9f);
+                d->input(CPingPongDelay::kMix, 0.6f);
+            }
+            const std::vector<float> in = pairs(30000, 7u);
+            std::vector<float> a = in, b = in;
+            std::size_t at = 0;
+            for (int round = 0; at < in.size() / 2; ++round) {
+                const std::size_t n =
+                    std::min(std::size_t(kRuns[std::size_t(round) % std::size(kRuns)]), in.size() / 2 - at);
+                for (std::size_t i = at; i < at + n; ++i) d1.process(a[2 * i], a[2 * i + 1]);
+                d2.processRun(b.data() + 2 * at, std::int32_t(n));
+                at += n;
+            }
+            EXPECT_TRUE(sameBits(a, b))
+                << "rate " << rate << ", time " << timeKnob << ", line " << d1.lengthSamples();
+            if (getenv("PPLEN"))
+                printf("rate %d time %g len %d\n", rate, double(timeKnob), d1.lengthSamples());
         }
-        const std::vector<float> in = pairs(30000, 7u);
-        std::vector<float> a = in, b = in;
-        std::size_t at = 0;
-        for (int round = 0; at < in.size() / 2; ++round) {
-            const std::size_t n =
-                std::min(std::size_t(kRuns[std::size_t(round) % std::size(kRuns)]), in.size() / 2 - at);
-            for (std::size_t i = at; i < at + n; ++i) d1.process(a[2 * i], a[2 * i + 1]);
-            d2.processRun(b.data() + 2 * at, std::int32_t(n));
-            at += n;
-        }
-        EXPECT_TRUE(sameBits(a, b)) << "time " << timeKnob;
-    }
 }
 
 } // namespace
