@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Renders the demo (the demo loop in slot 0, examples/demo.mid at 120 bpm)
+# through a Linux VST 2 build of the plug-in in Ardour, with Ardour's own
+# headless tools: the plug-in scanner, ardour7-lua to build a session that
+# holds it on a MIDI track, ardour7-export to render the session range.
+#
+#   scripts/ardour-render.sh PLUGIN.so OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]
+#
+# OUT.wav is 32-bit float at the session rate (default 48000); the length is
+# N bars (default 8) at the demo's 120 bpm. Our host writes the demo state
+# (--save-state) with the very library Ardour loads, since the state keeps
+# the loop's path relative to the library's folder; the state goes into the
+# saved session as the plug-in's chunk, as a project saved with it holds it.
+# Ardour runs with a home, configuration and cache of its own in a temporary
+# folder and finds only this plug-in; --keep DIR keeps that folder.
+# Exit status 3: Ardour's tools are not installed.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  echo "usage: scripts/ardour-render.sh PLUGIN.so OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]" >&2
+  exit 2
+}
+[ $# -ge 2 ] || usage
+plugin=$(realpath "$1")
+out=$(realpath -m "$2")
+shift 2
+host=$ROOT/build/linux/vornix-host rate=48000 bars=8 keep=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --host) host=$(realpath "$2") ;;
+    --rate) rate=$2 ;;
+    --bars) bars=$2 ;;
+    --keep) keep=$2 ;;
+    *) usage ;;
+  esac
+  shift 2 || usage
+done
+[[ $rate =~ ^[0-9]+$ ]] || { echo "ardour-render: --rate takes a whole number of Hz" >&2; exit 2; }
+[[ $bars =~ ^[0-9]+$ ]] || { echo "ardour-render: --bars takes a whole number" >&2; exit 2; }
+[ -f "$plugin" ] || { echo "ardour-render: no plug-in at '$plugin'" >&2; exit 1; }
+[ -x "$host" ] || { echo "ardour-render: no vornix-host at '$host'" >&2; exit 1; }
+
+ARDOUR_LIB=/usr/lib/ardour7
+for tool in ardour7-lua ardour7-export; do
+  command -v "$tool" >/dev/null || { echo "ardour-render: $tool is not installed (Debian package ardour)" >&2; exit 3; }
+done
+[ -x "$ARDOUR_LIB/ardour-vst-scanner" ] || { echo "ardour-render: $ARDOUR_LIB/ardour-vst-scanner is missing" >&2; exit 3; }
+
+work=$(mktemp -d /tmp/vornix-ardour.XXXXXX)
+if [ -z "$keep" ]; then trap 'rm -rf "$work"' EXIT; fi
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+# Only this plug-in in every search path Ardour 7 reads.
+export LXVST_PATH=$work/vst VST_PATH=$work/vst VST3_PATH=$work/none LV2_PATH=$work/none
+mkdir -p "$work/vst" "$work/none" "$XDG_CONFIG_HOME/ardour7/scripts"
+cp "$plugin" "$work/vst/"
+library=$work/vst/$(basename "$plugin")
+# Ardour takes a cache whose time (whole seconds) is not after the library's
+# as stale; the copy gets a time in the past.
+touch -d "@$(($(date +%s) - 10))" "$library"
+log=$work/ardour.log
+
+# The scanner writes Ardour's plug-in cache; the session tools only read it.
+LD_LIBRARY_PATH=$ARDOUR_LIB "$ARDOUR_LIB/ardour-vst-scanner" -f -q "$library" >>"$log" 2>&1 ||
+  { cat "$log"; echo "ardour-render: Ardour's scanner rejects '$plugin'" >&2; exit 1; }
+id=$(sed -n 's/.*<VST2Info id="\([0-9]*\)".*/\1/p' "$XDG_CACHE_HOME"/ardour7/vst/*.v2i | head -1)
+[ -n "$id" ] ||
+  { echo "ardour-render: the scan found no plug-in in '$plugin'" >&2; exit 1; }
+
+"$host" render "$library" -o "$work/state-run.wav" --seconds 0.01 \
+  --loop "0=$ROOT/examples/demo_loop.wav" --save-state "$work/demo.fxb" >>"$log" 2>&1 ||
+  { cat "$log"; echo "ardour-render: our host could not make the demo state" >&2; exit 1; }
+notes="Vornix Test Notes"
+python3 "$ROOT/tests/ardour/ardour_session.py" notes "$ROOT/examples/demo.mid" "$rate" "$notes" \
+  "$XDG_CONFIG_HOME/ardour7/scripts/vornix_test_notes.lua"
+
+ardour7-lua "$ROOT/tests/ardour/make_session.lua" "$work/session" demo "$rate" LXVST "$id" "$notes" >"$work/lua.log" 2>&1 || true
+cat "$work/lua.log" >>"$log"
+grep -q "^make_session: $work/session:" "$work/lua.log" ||
+  { grep -i "make_session\|error" "$work/lua.log" >&2; echo "ardour-render: no session was made" >&2; exit 1; }
+python3 "$ROOT/tests/ardour/ardour_session.py" prepare "$work/session/demo.ardour" "$((bars * 2))" "$work/demo.fxb"
+
+rm -f "$out"
+ardour7-export -b float -o "$out" "$work/session" demo >>"$log" 2>&1 || true
+[ -s "$out" ] || { tail -20 "$log"; echo "ardour-render: Ardour exported nothing" >&2; exit 1; }
+if [ -n "$keep" ]; then
+  rm -rf "$keep" && mv "$work" "$keep" && echo "ardour-render: kept $keep"
+fi
+echo "ardour-render: wrote $out"

@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Helpers for the Ardour render: the note source and the saved session.
+
+  ardour_session.py notes FILE.mid RATE NAME OUT.lua
+      writes an Ardour DSP script called NAME that plays the file's notes and
+      controllers at their sample times (the same rounding as vornix-host)
+  ardour_session.py prepare SESSION.ardour SECONDS [STATE.fxb]
+      sets the session range to SECONDS from the start and, with a bank file,
+      puts its chunk into the VST 2 plug-in's saved state, the way a project
+      saved with that state holds it
+"""
+import array
+import base64
+import math
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+
+class Failure(Exception):
+    pass
+
+
+def read_vlq(data, pos):
+    value = 0
+    for _ in range(4):
+        if pos >= len(data):
+            raise Failure("MIDI file ends inside a number")
+        byte = data[pos]
+        pos += 1
+        value = (value << 7) | (byte & 0x7F)
+        if byte < 0x80:
+            return value, pos
+    raise Failure("MIDI file holds a number longer than four bytes")
+
+
+def midi_events(data):
+    """(tick, tempo change or None, message bytes) of every track, merged."""
+    if data[:4] != b"MThd" or len(data) < 14:
+        raise Failure("not a Standard MIDI File")
+    _, _, tracks, division = struct.unpack(">IHHH", data[4:14])
+    if division & 0x8000:
+        raise Failure("SMPTE time division is not supported")
+    pos, events, order = 8 + struct.unpack(">I", data[4:8])[0], [], 0
+    for _ in range(tracks):
+        if data[pos:pos + 4] != b"MTrk":
+            raise Failure("missing track chunk")
+        size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        track, pos = data[pos + 8:pos + 8 + size], pos + 8 + size
+        p, tick, status = 0, 0, None
+        while p < len(track):
+            delta, p = read_vlq(track, p)
+            tick += delta
+            if track[p] == 0xFF:
+                kind = track[p + 1]
+                length, p = read_vlq(track, p + 2)
+                if kind == 0x51 and length == 3:
+                    events.append((tick, order, int.from_bytes(track[p:p + 3], "big"), None))
+                p += length
+            elif track[p] in (0xF0, 0xF7):
+                length, p = read_vlq(track, p + 1)
+                p += length
+            else:
+                if track[p] & 0x80:
+                    status, p = track[p], p + 1
+                if status is None:
+                    raise Failure("MIDI data before a status byte")
+                size = 2 if (status & 0xF0) in (0xC0, 0xD0) else 3
+                events.append((tick, order, None, bytes([status]) + track[p:p + size - 1]))
+                p += size - 1
+            order += 1
+    return division, sorted(events)
+
+
+def timed_messages(data, rate):
+    division, events = midi_events(data)
+    seconds_per_tick, last_tick, at, out = 0.5 / division, 0, 0.0, []
+    for tick, _, tempo, message in events:
+        at += (tick - last_tick) * seconds_per_tick
+        last_tick = tick
+        if tempo is not None:
+            seconds_per_tick = tempo / 1e6 / division
+        else:
+            out.append((int(at * rate + 0.5), message))
+    return out
+
+
+def write_notes(midi_path, rate, name, out_path):
+    with open(midi_path, "rb") as f:
+        messages = timed_messages(f.read(), int(rate))
+    rows = ",\n".join("\t{%d, {%s}}" % (frame, ", ".join(str(b) for b in m)) for frame, m in messages)
+    script = f"""ardour {{ ["type"] = "dsp", name = "{name}", category = "Utility", license = "MIT",
+	author = "Vornix tests", description = [[Plays fixed MIDI messages at their sample times while the transport rolls.]] }}
+
+function dsp_ioconfig () return {{ {{ midi_in = 1, midi_out = 1, audio_in = 0, audio_out = 0 }} }} end
+
+local messages = {{
+{rows}
+}}
+
+-- Counted from the first rolling cycle: the plug-in's time starts there,
+-- while the session's transport sample during an export runs a part cycle
+-- behind. Ardour's MIDI times in a DSP script count from 1 in the cycle.
+local rolled = -1
+
+function dsp_run (_, _, n_samples)
+	if not Session:transport_rolling () then
+		rolled = -1
+		return
+	end
+	if rolled < 0 then rolled = 0 end
+	local n = 1
+	for _, m in ipairs (messages) do
+		if m[1] >= rolled and m[1] < rolled + n_samples then
+			midiout[n] = {{ time = m[1] - rolled + 1, data = m[2] }}
+			n = n + 1
+		end
+	end
+	rolled = rolled + n_samples
+end
+"""
+    with open(out_path, "w") as f:
+        f.write(script)
+    print(f"notes: {len(messages)} messages at {rate} Hz")
+
+
+def bank_chunk(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 160 or data[:4] != b"CcnK" or data[8:12] != b"FBCh":
+        raise Failure(f"'{path}' is not a chunk bank (.fxb)")
+    size = struct.unpack(">I", data[156:160])[0]
+    if 160 + size > len(data):
+        raise Failure(f"'{path}': the chunk runs past the end of the file")
+    return data[160:160 + size]
+
+
+def prepare(session_path, seconds, state_path=None):
+    tree = ET.parse(session_path)
+    root = tree.getroot()
+    rate = int(root.get("sample-rate"))
+    tempo_map = root.find("TempoMap")
+    ticks = int(tempo_map.get("superclocks-per-second")) if tempo_map is not None else 282240000
+    frames = int(float(seconds) * rate + 0.5)
+    locations = root.find("Locations")
+    for old in locations.findall("Location"):
+        if "IsSessionRange" in old.get("flags", ""):
+            locations.remove(old)
+    counter = int(root.get("id-counter"))
+    ET.SubElement(locations, "Location", {
+        "id": str(counter), "name": "session", "start": "a0",
+        "end": "a%d" % (frames * ticks // rate), "flags": "IsSessionRange",
+        "locked": "0", "timestamp": "0", "cue": "0"})
+    root.set("id-counter", str(counter + 1))
+    if state_path:
+        chunks = [c for p in root.iter("Processor") if p.get("type") == "lxvst" for c in p.iter("chunk")]
+        if len(chunks) != 1:
+            raise Failure(f"the session holds {len(chunks)} VST 2 chunks, not one")
+        chunks[0].text = base64.b64encode(bank_chunk(state_path)).decode()
+    tree.write(session_path, encoding="UTF-8", xml_declaration=True)
+    print(f"prepare: session range {frames} samples at {rate} Hz" + (", state from " + state_path if state_path else ""))
+
+
+def read_float_wav(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise Failure(f"'{path}' is not a WAV file")
+    pos, fmt, samples = 12, None, None
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+            if fmt[0] == 0xFFFE and len(body) >= 26:
+                fmt = (struct.unpack("<H", body[24:26])[0],) + fmt[1:]
+        elif kind == b"data":
+            samples = body
+        pos += 8 + size + (size & 1)
+    if fmt is None or samples is None:
+        raise Failure(f"'{path}' lacks its format or its data")
+    tag, channels, rate, _, _, bits = fmt
+    if tag != 3 or bits != 32:
+        raise Failure(f"'{path}' is not 32-bit float")
+    values = array.array("f")
+    values.frombytes(samples[:len(samples) // 4 * 4])
+    if sys.byteorder != "little":
+        values.byteswap()
+    return rate, [values[c::channels] for c in range(channels)]
+
+
+def level_db(channel):
+    power = math.fsum(x * x for x in channel) / max(1, len(channel))
+    return 10 * math.log10(power) if power > 0 else -math.inf
+
+
+def check(ardour_path, host_path):
+    (rate_a, a), (rate_h, h) = read_float_wav(ardour_path), read_float_wav(host_path)
+    problems = []
+    if (rate_a, len(a)) != (rate_h, len(h)):
+        problems.append(f"format: Ardour {len(a)} channels at {rate_a} Hz, our host {len(h)} at {rate_h} Hz")
+    elif len(a[0]) != len(h[0]):
+        problems.append(f"length: Ardour {len(a[0])} frames, our host {len(h[0])}")
+    else:
+        for c, (x, y) in enumerate(zip(a, h)):
+            peak_a, peak_h = max(map(abs, x)), max(map(abs, y))
+            db_a, db_h = level_db(x), level_db(y)
+            biggest = max(abs(p - q) for p, q in zip(x, y))
+            first = next((i for i, (p, q) in enumerate(zip(x, y)) if p != q), None)
+            print(f"check: channel {c}: peaks {peak_a:.4f} / {peak_h:.4f}, levels {db_a:.2f} / {db_h:.2f} dB, "
+                  f"largest difference {biggest:.6f}, first at frame {first}")
+            if peak_a < 1e-3 or peak_h < 1e-3:
+                problems.append(f"channel {c} is silent")
+            elif abs(db_a - db_h) > 1.0:
+                problems.append(f"channel {c}: levels differ by {abs(db_a - db_h):.2f} dB")
+    for p in problems:
+        print(f"check: {p}", file=sys.stderr)
+    return 1 if problems else 0
+
+
+def main(argv):
+    try:
+        if len(argv) == 5 and argv[0] == "notes":
+            write_notes(argv[1], argv[2], argv[3], argv[4])
+        elif len(argv) in (3, 4) and argv[0] == "prepare":
+            prepare(*argv[1:])
+        elif len(argv) == 3 and argv[0] == "check":
+            return check(argv[1], argv[2])
+        else:
+            print(__doc__, file=sys.stderr)
+            return 2
+    except (Failure, OSError, ET.ParseError, struct.error) as e:
+        print(f"ardour_session: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
