@@ -98,21 +98,25 @@ local messages = {{
 {rows}
 }}
 
--- Counted from the first rolling cycle: the plug-in's time starts there,
--- while the session's transport sample during an export runs a part cycle
--- behind. Ardour's MIDI times in a DSP script count from 1 in the cycle.
+-- Counted in the plug-in's time. An export starts the transport inside a
+-- cycle: the plug-in already rolls in that cycle's last part, while this
+-- script still sees it stopped there and rolling only from the next call,
+-- so the first rolling call starts that part's length into the plug-in's
+-- time. What falls before goes out at once. MIDI times here count from 1.
+local previous = 0
 local rolled = -1
 
 function dsp_run (_, _, n_samples)
 	if not Session:transport_rolling () then
+		previous = n_samples
 		rolled = -1
 		return
 	end
-	if rolled < 0 then rolled = 0 end
+	if rolled < 0 then rolled = previous end
 	local n = 1
 	for _, m in ipairs (messages) do
-		if m[1] >= rolled and m[1] < rolled + n_samples then
-			midiout[n] = {{ time = m[1] - rolled + 1, data = m[2] }}
+		if m[1] < rolled + n_samples and (m[1] >= rolled or rolled == previous) then
+			midiout[n] = {{ time = math.max (0, m[1] - rolled) + 1, data = m[2] }}
 			n = n + 1
 		end
 	end
@@ -213,6 +217,12 @@ def check(ardour_path, host_path):
                 problems.append(f"channel {c} is silent")
             elif abs(db_a - db_h) > 1.0:
                 problems.append(f"channel {c}: levels differ by {abs(db_a - db_h):.2f} dB")
+            window = rate_a // 4
+            for start in range(0, len(x) - window + 1, window):
+                wa, wh = level_db(x[start:start + window]), level_db(y[start:start + window])
+                if max(wa, wh) > -60 and abs(wa - wh) > 3.0:
+                    problems.append(f"channel {c}: at {start / rate_a:.2f} s the levels are {wa:.1f} / {wh:.1f} dB")
+                    break
     for p in problems:
         print(f"check: {p}", file=sys.stderr)
     return 1 if problems else 0
