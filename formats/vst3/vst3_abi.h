@@ -125,6 +125,9 @@ public:
     virtual uint32 VX_VST3_CALL addRef() = 0;
     virtual uint32 VX_VST3_CALL release() = 0;
     static constexpr Uid iid = makeUid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+
+protected:
+    ~FUnknown() = default;
 };
 
 class IPluginBase : public FUnknown {
@@ -132,6 +135,9 @@ public:
     virtual tresult VX_VST3_CALL initialize(FUnknown* context) = 0;
     virtual tresult VX_VST3_CALL terminate() = 0;
     static constexpr Uid iid = makeUid(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
+
+protected:
+    ~IPluginBase() = default;
 };
 
 // Seek origins of IBStream::seek.
@@ -144,6 +150,9 @@ public:
     virtual tresult VX_VST3_CALL seek(int64 pos, int32 mode, int64* result) = 0;
     virtual tresult VX_VST3_CALL tell(int64* pos) = 0;
     static constexpr Uid iid = makeUid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+
+protected:
+    ~IBStream() = default;
 };
 
 // ---------------------------------------------------------------- factory
@@ -206,12 +215,18 @@ public:
     virtual tresult VX_VST3_CALL getClassInfo(int32 index, PClassInfo* info) = 0;
     virtual tresult VX_VST3_CALL createInstance(FIDString cid, FIDString iid, void** obj) = 0;
     static constexpr Uid iid = makeUid(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
+
+protected:
+    ~IPluginFactory() = default;
 };
 
 class IPluginFactory2 : public IPluginFactory {
 public:
     virtual tresult VX_VST3_CALL getClassInfo2(int32 index, PClassInfo2* info) = 0;
     static constexpr Uid iid = makeUid(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+
+protected:
+    ~IPluginFactory2() = default;
 };
 
 class IPluginFactory3 : public IPluginFactory2 {
@@ -219,6 +234,9 @@ public:
     virtual tresult VX_VST3_CALL getClassInfoUnicode(int32 index, PClassInfoW* info) = 0;
     virtual tresult VX_VST3_CALL setHostContext(FUnknown* context) = 0;
     static constexpr Uid iid = makeUid(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
+
+protected:
+    ~IPluginFactory3() = default;
 };
 
 // The module's exports.
@@ -237,6 +255,9 @@ public:
     virtual tresult VX_VST3_CALL getName(String128 name) = 0;
     virtual tresult VX_VST3_CALL createInstance(char* cid, char* iid, void** obj) = 0;
     static constexpr Uid iid = makeUid(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+
+protected:
+    ~IHostApplication() = default;
 };
 
 class IAttributeList : public FUnknown {
@@ -251,6 +272,9 @@ public:
     virtual tresult VX_VST3_CALL setBinary(AttrID id, const void* data, uint32 sizeInBytes) = 0;
     virtual tresult VX_VST3_CALL getBinary(AttrID id, const void*& data, uint32& sizeInBytes) = 0;
     static constexpr Uid iid = makeUid(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
+
+protected:
+    ~IAttributeList() = default;
 };
 
 class IMessage : public FUnknown {
@@ -259,6 +283,9 @@ public:
     virtual void VX_VST3_CALL setMessageID(FIDString id) = 0;
     virtual IAttributeList* VX_VST3_CALL getAttributes() = 0;
     static constexpr Uid iid = makeUid(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
+
+protected:
+    ~IMessage() = default;
 };
 
 class IConnectionPoint : public FUnknown {
@@ -267,6 +294,9 @@ public:
     virtual tresult VX_VST3_CALL disconnect(IConnectionPoint* other) = 0;
     virtual tresult VX_VST3_CALL notify(IMessage* message) = 0;
     static constexpr Uid iid = makeUid(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
+
+protected:
+    ~IConnectionPoint() = default;
 };
 
 // ---------------------------------------------------------------- component
@@ -304,6 +334,9 @@ public:
     virtual tresult VX_VST3_CALL setState(IBStream* state) = 0;
     virtual tresult VX_VST3_CALL getState(IBStream* state) = 0;
     static constexpr Uid iid = makeUid(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+
+protected:
+    ~IComponent() = default;
 };
 
 // ---------------------------------------------------------------- events
@@ -410,6 +443,9 @@ public:
     virtual tresult VX_VST3_CALL getEvent(int32 index, Event& e) = 0;
     virtual tresult VX_VST3_CALL addEvent(Event& e) = 0;
     static constexpr Uid iid = makeUid(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
+
+protected:
+    ~IEventList() = default;
 };
 
 // ---------------------------------------------------------------- parameter changes
@@ -421,6 +457,9 @@ public:
     virtual tresult VX_VST3_CALL getPoint(int32 index, int32& sampleOffset, ParamValue& value) = 0;
     virtual tresult VX_VST3_CALL addPoint(int32 sampleOffset, ParamValue value, int32& index) = 0;
     static constexpr Uid iid = makeUid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+
+protected:
+    ~IParamValueQueue() = default;
 };
 
 class IParameterChanges : public FUnknown {
@@ -429,6 +468,9 @@ public:
     virtual IParamValueQueue* VX_VST3_CALL getParameterData(int32 index) = 0;
     virtual IParamValueQueue* VX_VST3_CALL addParameterData(const ParamID& id, int32& index) = 0;
     static constexpr Uid iid = makeUid(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
+
+protected:
+    ~IParameterChanges() = default;
 };
 
 // ---------------------------------------------------------------- audio processor
@@ -529,6 +571,9 @@ public:
     virtual tresult VX_VST3_CALL process(ProcessData& data) = 0;
     virtual uint32 VX_VST3_CALL getTailSamples() = 0;
     static constexpr Uid iid = makeUid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+
+protected:
+    ~IAudioProcessor() = default;
 };
 
 inline constexpr uint32 kNoTail = 0;
@@ -551,6 +596,9 @@ public:
     };
     virtual uint32 VX_VST3_CALL getProcessContextRequirements() = 0;
     static constexpr Uid iid = makeUid(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+
+protected:
+    ~IProcessContextRequirements() = default;
 };
 
 // ---------------------------------------------------------------- edit controller
@@ -595,6 +643,9 @@ public:
     virtual tresult VX_VST3_CALL endEdit(ParamID id) = 0;
     virtual tresult VX_VST3_CALL restartComponent(int32 flags) = 0;
     static constexpr Uid iid = makeUid(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+
+protected:
+    ~IComponentHandler() = default;
 };
 
 class IPlugView;
@@ -619,6 +670,9 @@ public:
     virtual tresult VX_VST3_CALL setComponentHandler(IComponentHandler* handler) = 0;
     virtual IPlugView* VX_VST3_CALL createView(FIDString name) = 0;
     static constexpr Uid iid = makeUid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
+
+protected:
+    ~IEditController() = default;
 };
 
 // Controller numbers of IMidiMapping: 0..127 are the MIDI controllers.
@@ -638,6 +692,9 @@ public:
                                                              CtrlNumber midiControllerNumber,
                                                              ParamID& id) = 0;
     static constexpr Uid iid = makeUid(0xDF0FF9F7, 0x49B74669, 0xB63AB732, 0x7ADBF5E5);
+
+protected:
+    ~IMidiMapping() = default;
 };
 
 // ---------------------------------------------------------------- view
@@ -675,18 +732,27 @@ public:
     virtual tresult VX_VST3_CALL canResize() = 0;
     virtual tresult VX_VST3_CALL checkSizeConstraint(ViewRect* rect) = 0;
     static constexpr Uid iid = makeUid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+
+protected:
+    ~IPlugView() = default;
 };
 
 class IPlugFrame : public FUnknown {
 public:
     virtual tresult VX_VST3_CALL resizeView(IPlugView* view, ViewRect* newSize) = 0;
     static constexpr Uid iid = makeUid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+
+protected:
+    ~IPlugFrame() = default;
 };
 
 class IPlugViewContentScaleSupport : public FUnknown {
 public:
     virtual tresult VX_VST3_CALL setContentScaleFactor(float factor) = 0;
     static constexpr Uid iid = makeUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
 };
 
 // The host's run loop on Linux, which the frame of a view answers: the view
@@ -700,12 +766,18 @@ class IEventHandler : public FUnknown {
 public:
     virtual void VX_VST3_CALL onFDIsSet(FileDescriptor fd) = 0;
     static constexpr Uid iid = makeUid(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+
+protected:
+    ~IEventHandler() = default;
 };
 
 class ITimerHandler : public FUnknown {
 public:
     virtual void VX_VST3_CALL onTimer() = 0;
     static constexpr Uid iid = makeUid(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+
+protected:
+    ~ITimerHandler() = default;
 };
 
 class IRunLoop : public FUnknown {
@@ -715,6 +787,9 @@ public:
     virtual tresult VX_VST3_CALL registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
     virtual tresult VX_VST3_CALL unregisterTimer(ITimerHandler* handler) = 0;
     static constexpr Uid iid = makeUid(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+
+protected:
+    ~IRunLoop() = default;
 };
 
 } // namespace linux_ui
