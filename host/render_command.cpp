@@ -44,6 +44,20 @@ void saveState(CPluginInstance& plugin, const std::string& path) {
     file_io::writeFile(path, preset.encode());
 }
 
+// A VST 3 state goes into a bank file as its chunk, under the VST 2
+// identity where the instrument has one, so either format loads it.
+void saveBank(CPlugin& plugin, const std::string& path) {
+    if (!fxFileIsBank(path))
+        throw CHostError("a " + std::string(plugin.format()) + " state is saved as a bank (.fxb)");
+    CFxPreset preset;
+    preset.bank = true;
+    preset.fxId = plugin.isVornix() ? vornix_loops::kUniqueId : 0;
+    preset.fxVersion = 1;
+    preset.count = 1;
+    preset.chunk = plugin.state();
+    file_io::writeFile(path, preset.encode());
+}
+
 void applyState(CPlugin& plugin, const CFxPreset& preset, const std::string& path) {
     if (CPluginInstance* vst2 = plugin.vst2()) return state_file::apply(*vst2, preset, path);
     // A bank's chunk is the instrument's whole state in every format.
@@ -61,8 +75,6 @@ int runRender(const CCommandLine& c) {
     const std::uint64_t total = c.renderFrames();
 
     const std::unique_ptr<CPlugin> plugin = openPlugin(c.plugin);
-    if (!c.saveStateFile.empty() && !plugin->vst2())
-        throw CHostError("--save-state writes VST 2 banks; the plug-in is " + std::string(plugin->format()));
     plugin->transport().setMode(c.transport);
     plugin->transport().setTempo(c.tempo);
     const int channels = plugin->numOutputs();
@@ -103,7 +115,12 @@ int runRender(const CCommandLine& c) {
         }
     }
     plugin->suspend();
-    if (!c.saveStateFile.empty()) saveState(*plugin->vst2(), c.saveStateFile);
+    if (!c.saveStateFile.empty()) {
+        if (CPluginInstance* vst2 = plugin->vst2())
+            saveState(*vst2, c.saveStateFile);
+        else
+            saveBank(*plugin, c.saveStateFile);
+    }
     writer.finish();
     return 0;
 }

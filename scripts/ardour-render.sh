@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Renders the demo (the demo loop in slot 0, examples/demo.mid at 120 bpm)
-# through a Linux VST 2 build of the plug-in in Ardour, with Ardour's own
-# headless tools: the plug-in scanner, ardour7-lua to build a session that
-# holds it on a MIDI track, ardour7-export to render the session range.
+# through a Linux build of the plug-in in Ardour, the VST 2 library or the
+# VST 3 bundle, with Ardour's own headless tools: its scanner for the format,
+# ardour7-lua to build a session that holds the plug-in on a MIDI track,
+# ardour7-export to render the session range.
 #
-#   scripts/ardour-render.sh PLUGIN.so OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]
+#   scripts/ardour-render.sh PLUGIN.so|PLUGIN.vst3 OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]
 #
 # OUT.wav is 32-bit float at the session rate (default 48000); the length is
 # N bars (default 8) at the demo's 120 bpm. Our host writes the demo state
@@ -18,7 +19,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  echo "usage: scripts/ardour-render.sh PLUGIN.so OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]" >&2
+  echo "usage: scripts/ardour-render.sh PLUGIN.so|PLUGIN.vst3 OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]" >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
@@ -38,34 +39,46 @@ while [ $# -gt 0 ]; do
 done
 [[ $rate =~ ^[0-9]+$ ]] || { echo "ardour-render: --rate takes a whole number of Hz" >&2; exit 2; }
 [[ $bars =~ ^[0-9]+$ ]] || { echo "ardour-render: --bars takes a whole number" >&2; exit 2; }
-[ -f "$plugin" ] || { echo "ardour-render: no plug-in at '$plugin'" >&2; exit 1; }
+[ -e "$plugin" ] || { echo "ardour-render: no plug-in at '$plugin'" >&2; exit 1; }
+case $plugin in
+  *.vst3) format=VST3 scanner=ardour-vst3-scanner ;;
+  *) format=LXVST scanner=ardour-vst-scanner ;;
+esac
 [ -x "$host" ] || { echo "ardour-render: no vornix-host at '$host'" >&2; exit 1; }
 
 ARDOUR_LIB=/usr/lib/ardour7
 for tool in ardour7-lua ardour7-export; do
   command -v "$tool" >/dev/null || { echo "ardour-render: $tool is not installed (Debian package ardour)" >&2; exit 3; }
 done
-[ -x "$ARDOUR_LIB/ardour-vst-scanner" ] || { echo "ardour-render: $ARDOUR_LIB/ardour-vst-scanner is missing" >&2; exit 3; }
+[ -x "$ARDOUR_LIB/$scanner" ] || { echo "ardour-render: $ARDOUR_LIB/$scanner is missing" >&2; exit 3; }
 
 work=$(mktemp -d /tmp/vornix-ardour.XXXXXX)
 if [ -z "$keep" ]; then trap 'rm -rf "$work"' EXIT; fi
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
 # Only this plug-in in every search path Ardour 7 reads.
-export LXVST_PATH=$work/vst VST_PATH=$work/vst VST3_PATH=$work/none LV2_PATH=$work/none
-mkdir -p "$work/vst" "$work/none" "$XDG_CONFIG_HOME/ardour7/scripts"
-cp "$plugin" "$work/vst/"
-library=$work/vst/$(basename "$plugin")
-# Ardour takes a cache whose time (whole seconds) is not after the library's
+export LXVST_PATH=$work/vst VST_PATH=$work/vst VST3_PATH=$work/vst3 LV2_PATH=$work/none
+mkdir -p "$work/vst" "$work/vst3" "$work/none" "$XDG_CONFIG_HOME/ardour7/scripts"
+if [ $format = VST3 ]; then
+  cp -r "$plugin" "$work/vst3/"
+  library=$work/vst3/$(basename "$plugin")
+else
+  cp "$plugin" "$work/vst/"
+  library=$work/vst/$(basename "$plugin")
+fi
+# Ardour takes a cache whose time (whole seconds) is not after the plug-in's
 # as stale; the copy gets a time in the past.
-touch -d "@$(($(date +%s) - 10))" "$library"
+find "$library" -exec touch -d "@$(($(date +%s) - 10))" {} +
 log=$work/ardour.log
 
 # The scanner writes Ardour's plug-in cache; the session tools only read it.
-LD_LIBRARY_PATH=$ARDOUR_LIB "$ARDOUR_LIB/ardour-vst-scanner" -f -q "$library" >>"$log" 2>&1 ||
+LD_LIBRARY_PATH=$ARDOUR_LIB "$ARDOUR_LIB/$scanner" -f -q "$library" >>"$log" 2>&1 ||
   { cat "$log"; echo "ardour-render: Ardour's scanner rejects '$plugin'" >&2; exit 1; }
-id=$(sed -n 's/.*<VST2Info id="\([0-9]*\)".*/\1/p' "$XDG_CACHE_HOME"/ardour7/vst/*.v2i | head -1)
-[ -n "$id" ] ||
-  { echo "ardour-render: the scan found no plug-in in '$plugin'" >&2; exit 1; }
+if [ $format = VST3 ]; then
+  id=$(sed -n 's/.*<VST3Info uid="\([0-9A-F]*\)".*/\1/p' "$XDG_CACHE_HOME"/ardour7/vst/*.v3i | head -1)
+else
+  id=$(sed -n 's/.*<VST2Info id="\([0-9]*\)".*/\1/p' "$XDG_CACHE_HOME"/ardour7/vst/*.v2i | head -1)
+fi
+[ -n "$id" ] || { echo "ardour-render: the scan found no plug-in in '$plugin'" >&2; exit 1; }
 
 "$host" render "$library" -o "$work/state-run.wav" --seconds 0.01 \
   --loop "0=$ROOT/examples/demo_loop.wav" --save-state "$work/demo.fxb" >>"$log" 2>&1 ||
@@ -74,7 +87,7 @@ notes="Vornix Test Notes"
 python3 "$ROOT/tests/ardour/ardour_session.py" notes "$ROOT/examples/demo.mid" "$rate" "$notes" \
   "$XDG_CONFIG_HOME/ardour7/scripts/vornix_test_notes.lua"
 
-ardour7-lua "$ROOT/tests/ardour/make_session.lua" "$work/session" demo "$rate" LXVST "$id" "$notes" >"$work/lua.log" 2>&1 || true
+ardour7-lua "$ROOT/tests/ardour/make_session.lua" "$work/session" demo "$rate" $format "$id" "$notes" >"$work/lua.log" 2>&1 || true
 cat "$work/lua.log" >>"$log"
 grep -q "^make_session: $work/session:" "$work/lua.log" ||
   { grep -i "make_session\|error" "$work/lua.log" >&2; echo "ardour-render: no session was made" >&2; exit 1; }

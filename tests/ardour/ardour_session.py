@@ -6,8 +6,9 @@
       controllers at their sample times (the same rounding as vornix-host)
   ardour_session.py prepare SESSION.ardour SECONDS [STATE.fxb]
       sets the session range to SECONDS from the start and, with a bank file,
-      puts its chunk into the VST 2 plug-in's saved state, the way a project
-      saved with that state holds it
+      puts its chunk into the plug-in's saved state, the way a project saved
+      with that state holds it: the VST 2 chunk, or the component state of
+      the VST 3 preset Ardour keeps
 """
 import array
 import base64
@@ -139,6 +140,34 @@ def bank_chunk(path):
     return data[160:160 + size]
 
 
+def with_component_state(preset, state):
+    """Ardour keeps a VST 3 state as a preset: 'VST3', version, class id,
+    the offset of a chunk list, the data, then the list ('List', count,
+    entries of id, offset, size). The component's entry gets the new state;
+    the others keep their bytes."""
+    if len(preset) < 48 or preset[:4] != b"VST3":
+        raise Failure("the VST 3 state Ardour saved is no preset")
+    list_at = struct.unpack("<q", preset[40:48])[0]
+    if list_at + 8 > len(preset) or preset[list_at:list_at + 4] != b"List":
+        raise Failure("the VST 3 preset has no chunk list")
+    count = struct.unpack("<i", preset[list_at + 4:list_at + 8])[0]
+    entries = []
+    for k in range(count):
+        at = list_at + 8 + 20 * k
+        kind, offset, size = preset[at:at + 4], *struct.unpack("<qq", preset[at + 4:at + 20])
+        if offset < 0 or size < 0 or offset + size > list_at:
+            raise Failure("a VST 3 preset entry lies outside its data")
+        entries.append((kind, state if kind == b"Comp" else preset[offset:offset + size]))
+    if not any(kind == b"Comp" for kind, _ in entries):
+        raise Failure("the VST 3 preset holds no component state")
+    data, table = bytearray(), bytearray()
+    for kind, body in entries:
+        table += kind + struct.pack("<qq", 48 + len(data), len(body))
+        data += body
+    head = preset[:40] + struct.pack("<q", 48 + len(data))
+    return bytes(head + data + b"List" + struct.pack("<i", len(entries)) + table)
+
+
 def prepare(session_path, seconds, state_path=None):
     tree = ET.parse(session_path)
     root = tree.getroot()
@@ -157,10 +186,16 @@ def prepare(session_path, seconds, state_path=None):
         "locked": "0", "timestamp": "0", "cue": "0"})
     root.set("id-counter", str(counter + 1))
     if state_path:
-        chunks = [c for p in root.iter("Processor") if p.get("type") == "lxvst" for c in p.iter("chunk")]
-        if len(chunks) != 1:
-            raise Failure(f"the session holds {len(chunks)} VST 2 chunks, not one")
-        chunks[0].text = base64.b64encode(bank_chunk(state_path)).decode()
+        state = bank_chunk(state_path)
+        vst2 = [c for p in root.iter("Processor") if p.get("type") == "lxvst" for c in p.iter("chunk")]
+        vst3 = [c for p in root.iter("Processor") if p.get("type") == "vst3" for c in p.iter("chunk")]
+        if len(vst2) + len(vst3) != 1:
+            raise Failure(f"the session holds {len(vst2) + len(vst3)} plug-in chunks, not one")
+        if vst2:
+            vst2[0].text = base64.b64encode(state).decode()
+        else:
+            preset = base64.b64decode(vst3[0].text or "")
+            vst3[0].text = base64.b64encode(with_component_state(preset, state)).decode()
     tree.write(session_path, encoding="UTF-8", xml_declaration=True)
     print(f"prepare: session range {frames} samples at {rate} Hz" + (", state from " + state_path if state_path else ""))
 
