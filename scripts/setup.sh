@@ -10,8 +10,9 @@ set -euo pipefail
 mode=${1:-all}
 # The native plug-in and host: compiler, CMake, zlib (the installer's logic
 # library), stb and the UI font (the editor's drawing layer), Xlib (the
-# editor in a Linux host's window), ALSA (vornix-host's sound output).
-demo_packages=(cmake make g++ zlib1g-dev libstb-dev fonts-dejavu-core libx11-dev libasound2-dev)
+# editor in a Linux host's window), ALSA (vornix-host's sound output), the
+# LV2 headers (the LV2 bundle).
+demo_packages=(cmake make g++ zlib1g-dev libstb-dev fonts-dejavu-core libx11-dev libasound2-dev lv2-dev pkgconf)
 case $mode in
   demo) packages=("${demo_packages[@]}") ;;
   all)
@@ -27,6 +28,9 @@ case $mode in
       openbox libxtst-dev
       # A third-party host: Ardour's headless session and export tools.
       ardour
+      # The LV2 bundle in real hosts: lilv (our own tests), lv2info, jalv on
+      # a dummy JACK server, jalv.gtk3 under Xvfb.
+      liblilv-dev lilv-utils jalv jackd2
     )
     ;;
   *)

@@ -1,0 +1,83 @@
+#include "formats/lv2/lv2_ui.h"
+
+#include "platform/x11/x11_frame.h"
+
+#include <lv2/instance-access/instance-access.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+void* feature(const LV2_Feature* const* features, const char* uri) {
+    for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
+        if (std::strcmp(features[i]->URI, uri) == 0) return features[i]->data;
+    return nullptr;
+}
+
+} // namespace
+
+CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget) {
+    void* parent = feature(features, LV2_UI__parent);
+    if (parent == nullptr) return nullptr;
+    auto* instance = static_cast<CLv2Plugin*>(feature(features, LV2_INSTANCE_ACCESS_URI));
+    const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize));
+    auto* ui = new (std::nothrow) CLv2Ui(instance, parent, resize);
+    if (ui == nullptr) return nullptr;
+    vx::gui::CNativeFrame* shown =
+        ui->plugin ? ui->plugin->instrument().editor().nativeFrame() : ui->noticeFrame.get();
+    if (shown == nullptr) {
+        delete ui;
+        return nullptr;
+    }
+    if (widget != nullptr) {
+        auto* x11 = dynamic_cast<vx::gui::CX11Frame*>(shown);
+        *widget = x11 ? reinterpret_cast<LV2UI_Widget>(x11->window()) : parent;
+    }
+    return ui;
+}
+
+CLv2Ui::CLv2Ui(CLv2Plugin* instance, void* parent, const LV2UI_Resize* resize)
+    : plugin(instance), hostResize(resize) {
+    const int width = CInstrument::kEditorWidth, height = CInstrument::kEditorHeight;
+    if (hostResize && hostResize->ui_resize) hostResize->ui_resize(hostResize->handle, width, height);
+    if (plugin) {
+        plugin->setResizer(this);
+        plugin->instrument().editor().open(parent);
+        return;
+    }
+    noticeFrame = vx::gui::openNativeFrame(parent, width, height);
+    if (!noticeFrame) return;
+    notice = std::make_unique<CLv2NoticeView>(kNoInstanceText);
+    notice->create(nullptr, vx::gui::CRect::sized(0, 0, width, height));
+    noticeFrame->root().setTop(notice.get());
+    noticeFrame->present(noticeFrame->root().paint());
+}
+
+CLv2Ui::~CLv2Ui() {
+    if (plugin) {
+        plugin->instrument().editor().close();
+        plugin->setResizer(nullptr);
+        return;
+    }
+    if (noticeFrame) noticeFrame->root().setTop(nullptr);
+    notice.reset();
+    noticeFrame.reset();
+}
+
+int CLv2Ui::idle() {
+    if (plugin) {
+        CEditor& editor = plugin->instrument().editor();
+        editor.idle();
+        return editor.shownIn() != nullptr ? 0 : 1;
+    }
+    if (!noticeFrame) return 1;
+    if (!noticeFrame->pump()) return 1;
+    if (noticeFrame->root().needsPaint()) noticeFrame->present(noticeFrame->root().paint());
+    return 0;
+}
+
+bool CLv2Ui::resizeUi(int width, int height) {
+    if (hostResize == nullptr || hostResize->ui_resize == nullptr) return false;
+    return hostResize->ui_resize(hostResize->handle, width, height) == 0;
+}
