@@ -153,27 +153,35 @@ fuzz() {
   bash scripts/fuzz.sh 30
 }
 
-# The demo through the Linux VST 2 library and the VST 3 bundle in Ardour
-# (its headless tools), each against our host's render of the same state at
-# the same rate and block size. Ardour starts the transport inside a cycle,
-# so the first block differs and the sound is compared by level, not sample
-# for sample.
+# The demo through the Linux VST 2 library, the VST 3 bundle and the LV2
+# bundle in Ardour (its headless tools), each against our host's render of
+# the same state at the same rate and block size (LV2: the VST 2 render).
+# Ardour starts the transport inside a cycle, so the first block differs and
+# the sound is compared by level, not sample for sample.
 ardour_render() {
   if ! command -v ardour7-export >/dev/null || ! command -v ardour7-lua >/dev/null; then
     skip_reason="Ardour's headless tools (ardour7-lua, ardour7-export) are not installed"
     return $SKIPPED
   fi
   if [ ! -f build/linux/CMakeCache.txt ]; then configure_build linux || return 1; fi
-  cmake --build build/linux -j"$JOBS" --target vornix_vsti vornix_vst3 vornix-host >/dev/null || return 1
-  local plugin name status=0
-  for plugin in "build/linux/Vornix VSTi.so" build/linux/Vornix.vst3; do
-    name=vst2
-    [[ $plugin == *.vst3 ]] && name=vst3
+  cmake --build build/linux -j"$JOBS" --target vornix_vsti vornix_vst3 vornix_lv2 vornix-host >/dev/null || return 1
+  local plugin name reference status=0
+  for plugin in "build/linux/Vornix VSTi.so" build/linux/Vornix.vst3 build/linux/Vornix.lv2; do
+    case $plugin in
+      *.vst3) name=vst3 ;;
+      *.lv2) name=lv2 ;;
+      *) name=vst2 ;;
+    esac
     echo "ardour: $plugin"
     bash scripts/ardour-render.sh "$plugin" "$WORK/ardour-$name.wav" || { status=1; continue; }
-    build/linux/vornix-host render "$plugin" -o "$WORK/host-$name.wav" --rate 48000 --block 1024 --bits 32f \
-      --bars 8 --loop "0=$ROOT/examples/demo_loop.wav" --midi examples/demo.mid 2>/dev/null || { status=1; continue; }
-    python3 tests/ardour/ardour_session.py check "$WORK/ardour-$name.wav" "$WORK/host-$name.wav" || status=1
+    reference=$WORK/host-$name.wav
+    if [ $name = lv2 ]; then
+      reference=$WORK/host-vst2.wav
+    else
+      build/linux/vornix-host render "$plugin" -o "$reference" --rate 48000 --block 1024 --bits 32f \
+        --bars 8 --loop "0=$ROOT/examples/demo_loop.wav" --midi examples/demo.mid 2>/dev/null || { status=1; continue; }
+    fi
+    python3 tests/ardour/ardour_session.py check "$WORK/ardour-$name.wav" "$reference" || status=1
   done
   return $status
 }

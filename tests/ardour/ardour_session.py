@@ -13,6 +13,8 @@
 import array
 import base64
 import math
+import os
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -168,7 +170,46 @@ def with_component_state(preset, state):
     return bytes(head + data + b"List" + struct.pack("<i", len(entries)) + table)
 
 
-def prepare(session_path, seconds, state_path=None):
+# The bank's slot records, as host/vornix_loops.h has them.
+BANK_HEADER, SLOT_RECORD, PATH_KIND_AT, PATH_AT, PATH_BYTES, NAME_AT = 28, 541, 20, 21, 260, 281
+
+
+def with_loop(bank, path):
+    """The bank with the absolute path in slot 0 (row 0, column 0)."""
+    encoded = os.path.abspath(path).encode()
+    if len(bank) < BANK_HEADER + 10 * SLOT_RECORD:
+        raise Failure("the plug-in's state is too short to hold loop slots")
+    if len(encoded) >= PATH_BYTES:
+        raise Failure(f"'{path}' is too long for a loop slot")
+    record = bytearray(bank)
+    at = BANK_HEADER
+    name = os.path.basename(encoded)[:PATH_BYTES - 1]
+    record[at + PATH_KIND_AT] = 1
+    record[at + PATH_AT:at + PATH_AT + PATH_BYTES] = encoded.ljust(PATH_BYTES, b"\0")
+    record[at + NAME_AT:at + NAME_AT + PATH_BYTES] = name.ljust(PATH_BYTES, b"\0")
+    return bytes(record)
+
+
+def put_lv2_loop(session_path, root, loop):
+    """Ardour keeps an LV2 state in plugins/ID/STATE-DIR/state.ttl; the
+    instrument's chunk is one base64 literal there."""
+    found = [(p.get("id"), p.find("lv2")) for p in root.iter("Processor") if p.get("type") == "lv2"]
+    if len(found) != 1 or found[0][1] is None or not found[0][1].get("state-dir"):
+        raise Failure("the session holds no single LV2 plug-in with a saved state")
+    ttl = os.path.join(os.path.dirname(session_path), "plugins", found[0][0], found[0][1].get("state-dir"), "state.ttl")
+    with open(ttl) as f:
+        text = f.read()
+    literals = list(re.finditer(r'"""([A-Za-z0-9+/=\s]*)"""\^\^xsd:base64Binary', text))
+    if len(literals) != 1:
+        raise Failure(f"'{ttl}' holds {len(literals)} base64 states, not one")
+    bank = base64.b64decode("".join(literals[0].group(1).split()))
+    new = base64.b64encode(with_loop(bank, loop)).decode()
+    text = text[:literals[0].start(1)] + new + text[literals[0].end(1):]
+    with open(ttl, "w") as f:
+        f.write(text)
+
+
+def prepare(session_path, seconds, state_path=None, loop=None):
     tree = ET.parse(session_path)
     root = tree.getroot()
     rate = int(root.get("sample-rate"))
@@ -196,8 +237,11 @@ def prepare(session_path, seconds, state_path=None):
         else:
             preset = base64.b64decode(vst3[0].text or "")
             vst3[0].text = base64.b64encode(with_component_state(preset, state)).decode()
+    if loop:
+        put_lv2_loop(session_path, root, loop)
     tree.write(session_path, encoding="UTF-8", xml_declaration=True)
-    print(f"prepare: session range {frames} samples at {rate} Hz" + (", state from " + state_path if state_path else ""))
+    print(f"prepare: session range {frames} samples at {rate} Hz" + (", state from " + state_path if state_path else "") +
+          (", loop " + loop if loop else ""))
 
 
 def read_float_wav(path):
@@ -267,6 +311,8 @@ def main(argv):
     try:
         if len(argv) == 5 and argv[0] == "notes":
             write_notes(argv[1], argv[2], argv[3], argv[4])
+        elif len(argv) == 5 and argv[0] == "prepare" and argv[3] == "--loop":
+            prepare(argv[1], argv[2], loop=argv[4])
         elif len(argv) in (3, 4) and argv[0] == "prepare":
             prepare(*argv[1:])
         elif len(argv) == 3 and argv[0] == "check":
