@@ -42,6 +42,7 @@ public:
     const std::string& binaryPath() const { return library->path(); }
     const std::vector<vst3::ParameterInfo>& parameters() const { return allParameters; }
     vst3::IEditController* editController() { return controller; }
+    vst3::IAudioProcessor* audioProcessor() { return processor; }
     vst3_host::CComponentHandler& handler() { return componentHandler; }
     std::string vendor() const { return factoryVendor; }
     std::string subCategories() const { return classSubCategories; }

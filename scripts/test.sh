@@ -134,9 +134,10 @@ validate() {
   if [ -n "$runner" ]; then
     if [ "$runner" = win32 ] && ! can_run_32bit; then return $SKIPPED; fi
     wine_prefix "$runner"
-    (cd "build/$dir" && "$(vx_wine_loader "$runner")" ./vornix-host.exe validate "Vornix VSTi.dll")
+    (cd "build/$dir" && "$(vx_wine_loader "$runner")" ./vornix-host.exe validate "Vornix VSTi.dll" &&
+      "$(vx_wine_loader "$runner")" ./vornix-host.exe validate Vornix.vst3)
   else
-    "build/$dir/vornix-host" validate "build/$dir/Vornix VSTi.so"
+    "build/$dir/vornix-host" validate "build/$dir/Vornix VSTi.so" && "build/$dir/vornix-host" validate "build/$dir/Vornix.vst3"
   fi
 }
 

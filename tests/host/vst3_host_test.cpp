@@ -3,11 +3,13 @@
 #include "host/plugin.h"
 #include "host/vornix_loops.h"
 #include "host/vst3_bundle.h"
+#include "host/vst3_checks.h"
 #include "host/vst3_host_objects.h"
 #include "host/vst3_plugin.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +99,13 @@ TEST(Vst3Host, StateAndParametersMatchTheVst2Library) {
     back->setState(vst3.state());
     EXPECT_EQ(back->state(), saved);
     EXPECT_THROW(vst3.setParameter(vst3.numParams(), 0.5), CHostError);
+}
+
+TEST(Vst3Host, TheBundlePassesTheHostsChecks) {
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(runChecks(vst3Checks(), std::string(VX_VST3_BUNDLE), sink), 0);
+    std::fclose(sink);
 }
 
 TEST(Vst3Host, BundlesWithoutABinaryForThisSystemAreRefusedWithAReason) {
