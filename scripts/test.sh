@@ -158,7 +158,8 @@ fuzz() {
 # bundle in Ardour (its headless tools), each against our host's render of
 # the same state at the same rate and block size (LV2: the VST 2 render).
 # Ardour starts the transport inside a cycle, so the first block differs and
-# the sound is compared by level, not sample for sample.
+# the sound is compared by level, not sample for sample. Then the full Ardour
+# opens the VST 3 editor on a virtual display.
 ardour_render() {
   if ! command -v ardour7-export >/dev/null || ! command -v ardour7-lua >/dev/null; then
     skip_reason="Ardour's headless tools (ardour7-lua, ardour7-export) are not installed"
@@ -184,6 +185,8 @@ ardour_render() {
     fi
     python3 tests/ardour/ardour_session.py check "$WORK/ardour-$name.wav" "$reference" || status=1
   done
+  # The VST 3 editor in Ardour's own window (the picture stays in the work folder).
+  bash scripts/ardour-editor.sh build/linux/Vornix.vst3 "$WORK/ardour-vst3-editor.png" || status=1
   return $status
 }
 
