@@ -33,7 +33,11 @@ finish() {
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  if [ -z "$keep" ]; then rm -rf "$work"; fi
+  if [ -n "$keep" ]; then
+    rm -rf "$keep" && mv "$work" "$keep" && echo "ardour-editor: kept $keep"
+  else
+    rm -rf "$work"
+  fi
 }
 trap finish EXIT
 

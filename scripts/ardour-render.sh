@@ -57,7 +57,15 @@ done
 [ -z "$scanner" ] || [ -x "$ARDOUR_LIB/$scanner" ] || { echo "ardour-render: $ARDOUR_LIB/$scanner is missing" >&2; exit 3; }
 
 work=$(mktemp -d /tmp/vornix-ardour.XXXXXX)
-if [ -z "$keep" ]; then trap 'rm -rf "$work"' EXIT; fi
+# The folder goes at the end, or moves to --keep DIR (also after a failure).
+finish() {
+  if [ -n "$keep" ]; then
+    rm -rf "$keep" && mv "$work" "$keep" && echo "ardour-render: kept $keep"
+  else
+    rm -rf "$work"
+  fi
+}
+trap finish EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
 # Only this plug-in in every search path Ardour 7 reads.
 # (LV2: Ardour's own bundles stay in the path, it needs some of them.)
@@ -114,7 +122,4 @@ python3 "$ROOT/tests/ardour/ardour_session.py" prepare "$work/session/demo.ardou
 rm -f "$out"
 ardour7-export -b float -o "$out" "$work/session" demo >>"$log" 2>&1 || true
 [ -s "$out" ] || { tail -20 "$log"; echo "ardour-render: Ardour exported nothing" >&2; exit 1; }
-if [ -n "$keep" ]; then
-  rm -rf "$keep" && mv "$work" "$keep" && echo "ardour-render: kept $keep"
-fi
 echo "ardour-render: wrote $out"
