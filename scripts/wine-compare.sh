@@ -47,7 +47,15 @@ for f in "${needed[@]}"; do
 done
 
 WORK=$(mktemp -d /tmp/vornix-compare.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+# Each prefix's server ends before its folder goes.
+end_work() {
+  local prefix
+  for prefix in "$WORK"/prefix-*; do
+    if [ -d "$prefix" ]; then WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; fi
+  done
+  rm -rf "$WORK"
+}
+trap end_work EXIT
 export WINEDEBUG=-all
 unset DISPLAY
 
