@@ -255,6 +255,11 @@ LRESULT CWin32Frame::handle(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         if (wp == kTickTimer) {
             root().runTimers(nowMs());
             afterInput();
+            // May close the editor: nothing of the frame is touched after it.
+            if (hostIdle) {
+                const std::function<void()> idle = hostIdle;
+                idle();
+            }
             return 0;
         }
         break;

@@ -177,6 +177,10 @@ void CX11Frame::present(const std::vector<CRect>& painted) {
     if (trap.failed()) gone = true;
 }
 
+int CX11Frame::eventDescriptor() {
+    return connection ? ConnectionNumber(connection) : -1;
+}
+
 bool CX11Frame::pump() {
     while (!gone && XPending(connection) > 0) {
         XEvent e;

@@ -26,6 +26,7 @@ public:
     bool pump() override;
     std::uint32_t nowMs() override;
     void resize(int width, int height) override;
+    int eventDescriptor() override;
     // A dialog's own top-level window (platform/x11/x11_popup.h).
     std::unique_ptr<CNativeFrame> openPopup(int width, int height, const std::string& title) override;
 
