@@ -11,7 +11,8 @@
 std::atomic<bool> CEditor::pastSplash{false};
 
 CEditor::CEditor(CEngine* instrument, CEditorHost* editorHost)
-    : engine(instrument), host(editorHost), drops(instrument ? std::make_unique<CLoopDrop>(*instrument) : nullptr) {}
+    : engine(instrument), host(editorHost),
+      drops(instrument ? std::make_unique<CLoopDrop>(*instrument) : nullptr) {}
 
 CEditor::~CEditor() {
     destroyTree();

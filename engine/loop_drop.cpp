@@ -48,7 +48,8 @@ CLoopDrop::Plan CLoopDrop::plan(CPoint p, const std::vector<std::string>& files)
         plan.slots.push_back(plan.target.slot);
     } else {
         const int last = std::min(engine.loops.bank.slotCount(), int(CEngineControls::kSlots)) - 1;
-        for (int n = plan.target.slot; n <= last && plan.slots.size() < files.size(); ++n) plan.slots.push_back(n);
+        for (int n = plan.target.slot; n <= last && plan.slots.size() < files.size(); ++n)
+            plan.slots.push_back(n);
     }
     plan.accepted = true;
     return plan;

@@ -16,13 +16,13 @@ public:
     enum class Place { kNone, kWaveform, kSlot };
     struct Target {
         Place place = Place::kNone;
-        int slot = -1;                // the slot the first file goes to
-        vx::gui::CRect area{};        // what is highlighted, panel coordinates
+        int slot = -1;         // the slot the first file goes to
+        vx::gui::CRect area{}; // what is highlighted, panel coordinates
     };
     struct Plan {
         Target target;
         bool accepted = false;
-        std::vector<int> slots;       // per file taken, in order
+        std::vector<int> slots; // per file taken, in order
     };
 
     explicit CLoopDrop(CEngine& owner) : engine(owner) {}

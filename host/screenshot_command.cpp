@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {

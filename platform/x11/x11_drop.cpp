@@ -23,8 +23,8 @@ bool hasProperty(::Display* d, ::Window w, Atom name, Atom* valueOut = nullptr) 
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(d, w, name, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
-                                         &data) == Success;
+    const bool read = XGetWindowProperty(d, w, name, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                         &after, &data) == Success;
     const bool there = read && type != None;
     if (there && valueOut && format == 32 && count == 1) *valueOut = Atom(*reinterpret_cast<long*>(data));
     if (data) XFree(data);
@@ -55,8 +55,8 @@ CX11DropTarget::CX11DropTarget(::Display* d, ::Window ours, ::Window host, CWind
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, ours, &a)) rootWindow = a.root;
     const long version = kVersion;
-    XChangeProperty(d, ours, aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version),
-                    1);
+    XChangeProperty(d, ours, aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
     forwardFromTopLevel(host);
     trap.failed();
 }
@@ -137,8 +137,8 @@ bool CX11DropTarget::offersUriList(const XClientMessageEvent& m) const {
     unsigned char* data = nullptr;
     bool found = false;
     CErrorTrap trap(display);
-    if (XGetWindowProperty(display, ::Window(m.data.l[0]), typeList, 0, 256, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(display, ::Window(m.data.l[0]), typeList, 0, 256, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
         type == XA_ATOM && format == 32 && data) {
         const long* atoms = reinterpret_cast<const long*>(data);
         for (unsigned long i = 0; i < count && !found; ++i) found = Atom(atoms[i]) == uriList;
@@ -206,8 +206,8 @@ void CX11DropTarget::selectionArrived(const XSelectionEvent& s) {
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         CErrorTrap trap(display);
-        if (XGetWindowProperty(display, window, s.property, 0, kMaxListLongs, True, AnyPropertyType, &type, &format,
-                               &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display, window, s.property, 0, kMaxListLongs, True, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
             data && format == 8 && after == 0 && type != XInternAtom(display, "INCR", False))
             files = localFilesOf(std::string_view(reinterpret_cast<const char*>(data), count), hostName);
         if (data) XFree(data);

@@ -35,7 +35,8 @@ constexpr vx::gui::CPoint cell(int n) {
 Bytes loop(std::size_t frames, std::int16_t peak) {
     std::vector<std::int16_t> v(frames);
     for (std::size_t i = 0; i < frames; ++i)
-        v[i] = std::int16_t(double(peak) * (i < frames / 2 ? double(i) : double(frames - i)) / double(frames));
+        v[i] =
+            std::int16_t(double(peak) * (i < frames / 2 ? double(i) : double(frames - i)) / double(frames));
     return wav(Format{}, pcm16(v));
 }
 

@@ -7,9 +7,9 @@
 
 #include "engine/engine.h"
 #include "platform/sys/message_box.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_drop.h"
 #include "platform/win32/win32_frame.h"
-#include "platform/win32/wide_text.h"
 #include "tests/samples/wav_builder.h"
 #include "tests/win32_editor/win32_test_host.h"
 

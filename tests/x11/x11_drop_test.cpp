@@ -125,7 +125,8 @@ protected:
         return false;
     }
     // Enters at a panel point and waits for the answer to the first position.
-    bool dragTo(int x, int y, const std::string& uris, Finding how = Finding::kTopLevel, bool manyTypes = false) {
+    bool dragTo(int x, int y, const std::string& uris, Finding how = Finding::kTopLevel,
+                bool manyTypes = false) {
         Window named = 0, sendTo = 0;
         if (!source->findTarget(origin.x + x, origin.y + y, how, named, sendTo)) return false;
         target = named;

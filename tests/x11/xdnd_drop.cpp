@@ -131,8 +131,10 @@ int main(int argc, char** argv) {
     }
     std::printf("finished: %s\n", source.finished.accepted ? "taken" : "not taken");
     sleepMs(700);
-    std::printf("info line: %s\n", pixels(d, ox + 374, oy + 11, 390, 18) != infoBefore ? "changed" : "unchanged");
-    std::printf("waveform: %s\n", pixels(d, ox + 374, oy + 57, 384, 135) != waveBefore ? "changed" : "unchanged");
+    std::printf("info line: %s\n",
+                pixels(d, ox + 374, oy + 11, 390, 18) != infoBefore ? "changed" : "unchanged");
+    std::printf("waveform: %s\n",
+                pixels(d, ox + 374, oy + 57, 384, 135) != waveBefore ? "changed" : "unchanged");
     std::vector<std::pair<Window, std::string>> shown;
     topLevels(d, DefaultRootWindow(d), 0, shown);
     for (const auto& [w, name] : shown)

@@ -158,8 +158,8 @@ private:
         int format = 0;
         unsigned long n = 0, after = 0;
         unsigned char* value = nullptr;
-        const bool ok = XGetWindowProperty(display, w, name, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
-                                           &value) == Success &&
+        const bool ok = XGetWindowProperty(display, w, name, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                           &after, &value) == Success &&
                         type == XA_WINDOW && n == 1;
         if (ok) out = Window(*reinterpret_cast<long*>(value));
         if (value) XFree(value);
