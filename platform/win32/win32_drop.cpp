@@ -3,6 +3,11 @@
 #include "platform/gui/window_root.h"
 #include "platform/win32/wide_text.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace vx::gui {
 
 CWin32DropTarget* CWin32DropTarget::attach(HWND window, CWindowRoot& root) {
@@ -52,18 +57,46 @@ ULONG CWin32DropTarget::Release() {
 }
 
 std::vector<std::string> CWin32DropTarget::filesOf(HDROP drop) {
+    // Read within the block's own size: a damaged list must not lead the
+    // reading past its end (the system's DragQueryFile would).
     std::vector<std::string> out;
-    if (!drop) return out;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        if (length == 0) continue;
-        std::wstring name(std::size_t(length) + 1, L'\0');
-        const UINT got = DragQueryFileW(drop, i, name.data(), length + 1);
-        name.resize(got);
-        const std::string path = win32::narrow(name);
-        if (!path.empty()) out.push_back(path);
+    const HGLOBAL block = reinterpret_cast<HGLOBAL>(drop);
+    const SIZE_T size = block ? GlobalSize(block) : 0;
+    if (size < sizeof(DROPFILES)) return out;
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
+    if (!bytes) return out;
+    DROPFILES head{};
+    std::memcpy(&head, bytes, sizeof head);
+    SIZE_T at = head.pFiles;
+    if (at >= sizeof(DROPFILES) && at < size) {
+        if (head.fWide) {
+            const SIZE_T count = (size - at) / sizeof(wchar_t);
+            std::wstring all(count, L'\0');
+            std::memcpy(all.data(), bytes + at, count * sizeof(wchar_t));
+            for (std::size_t from = 0; from < all.size() && all[from] != L'\0';) {
+                const std::size_t end = all.find(L'\0', from);
+                if (end == std::wstring::npos) break; // not ended: left out
+                const std::string path = win32::narrow(all.substr(from, end - from));
+                if (!path.empty()) out.push_back(path);
+                from = end + 1;
+            }
+        } else {
+            const std::string all(reinterpret_cast<const char*>(bytes + at), size - at);
+            for (std::size_t from = 0; from < all.size() && all[from] != '\0';) {
+                const std::size_t end = all.find('\0', from);
+                if (end == std::string::npos) break;
+                // The system's code page, as the shell wrote it.
+                const std::string name = all.substr(from, end - from);
+                const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), nullptr, 0);
+                std::wstring wide(std::size_t(std::max(n, 0)), L'\0');
+                if (n > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), wide.data(), n);
+                const std::string path = win32::narrow(wide);
+                if (!path.empty()) out.push_back(path);
+                from = end + 1;
+            }
+        }
     }
+    GlobalUnlock(block);
     return out;
 }
 
@@ -103,12 +136,8 @@ HRESULT CWin32DropTarget::DragEnter(IDataObject* data, DWORD, POINTL at, DWORD* 
         FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
         STGMEDIUM medium{};
         if (data->GetData(&format, &medium) == S_OK) {
-            if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
-                if (auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-                    files = filesOf(drop);
-                    GlobalUnlock(medium.hGlobal);
-                }
-            }
+            if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal)
+                files = filesOf(reinterpret_cast<HDROP>(medium.hGlobal));
             ReleaseStgMedium(&medium);
         }
     }

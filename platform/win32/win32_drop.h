@@ -41,7 +41,7 @@ public:
     // The window's WM_DROPFILES and kDropMessage; the drop's file list is freed.
     void dropFiles(HDROP drop);
     void dropPosted();
-    // UTF-8 paths of a CF_HDROP list.
+    // UTF-8 paths of a CF_HDROP list (a DROPFILES block), read within its size.
     static std::vector<std::string> filesOf(HDROP drop);
 
     // IUnknown

@@ -198,6 +198,56 @@ TEST_F(Win32Drop, TheAnswerFollowsTheFilesThePlaceAndWhatTheSourceAllows) {
     for (int n = 0; n < 10; ++n) EXPECT_FALSE(slot(n).isLoaded()) << n;
 }
 
+TEST(Win32DropList, NamesAreReadWithinTheBlock) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> tail; // after the DROPFILES head
+        bool wide;
+        Files files;
+    };
+    auto wideBytes = [](const std::wstring& w) {
+        std::vector<unsigned char> b(w.size() * sizeof(wchar_t));
+        std::memcpy(b.data(), w.data(), b.size());
+        return b;
+    };
+    const Case cases[] = {
+        {"two wide names",
+         wideBytes(std::wstring(L"C:\\a.wav\0C:\\b\x00e4.wav\0\0", 20)),
+         true,
+         {"C:\\a.wav", "C:\\b\xC3\xA4.wav"}},
+        {"an ANSI name", {'C', ':', '\\', 'x', '.', 'w', 'a', 'v', 0, 0}, false, {"C:\\x.wav"}},
+        {"an empty list", wideBytes(std::wstring(L"\0", 1)), true, {}},
+        {"nothing after the head", {}, true, {}},
+        {"a name not ended", wideBytes(L"C:\\cut.wav"), true, {}},
+        {"an ended name, then one that is not",
+         wideBytes(std::wstring(L"C:\\a.wav\0C:\\cu", 14)),
+         true,
+         {"C:\\a.wav"}},
+    };
+    for (const Case& c : cases) {
+        HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof(DROPFILES) + c.tail.size());
+        auto* d = static_cast<unsigned char*>(GlobalLock(g));
+        DROPFILES head{};
+        head.pFiles = sizeof(DROPFILES);
+        head.fWide = c.wide;
+        std::memcpy(d, &head, sizeof head);
+        if (!c.tail.empty()) std::memcpy(d + sizeof head, c.tail.data(), c.tail.size());
+        GlobalUnlock(g);
+        EXPECT_EQ(vx::gui::CWin32DropTarget::filesOf(reinterpret_cast<HDROP>(g)), c.files) << c.what;
+        GlobalFree(g);
+    }
+    // A head whose offset points outside the block, and a block too small for a head.
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + 8);
+    auto* d = static_cast<DROPFILES*>(GlobalLock(g));
+    d->pFiles = 4096;
+    GlobalUnlock(g);
+    EXPECT_TRUE(vx::gui::CWin32DropTarget::filesOf(reinterpret_cast<HDROP>(g)).empty());
+    GlobalFree(g);
+    g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4);
+    EXPECT_TRUE(vx::gui::CWin32DropTarget::filesOf(reinterpret_cast<HDROP>(g)).empty());
+    GlobalFree(g);
+}
+
 TEST_F(Win32Drop, WmDropFilesLoadsTheSlotsUnderThePoint) {
     dropFilesMessage({good, other}, cell(7));
     EXPECT_EQ(slot(7).path(), good);
