@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,11 +174,15 @@ TEST_F(DropTest, OneFileOnTheWaveformLoadsTheCurrentSlotAndShowsIt) {
 
 TEST_F(DropTest, AFileOnACellLoadsThatSlotAndSelectsIt) {
     ASSERT_TRUE(drop(kWave, {good}));
+    vxtest::automations.clear();
     EXPECT_TRUE(drop(cell(7), {other}));
     EXPECT_TRUE(bank().slot(7).isLoaded());
     EXPECT_EQ(bank().slot(7).name(), "Other Loop.WAV");
     EXPECT_EQ(bank().currentIndex(), 7) << "selected as a click on its button selects it";
     EXPECT_TRUE(h.engine().controls.slotButtons[7].isOn());
+    const std::pair<std::int32_t, float> chosen{51, 7.0f / 9.0f};
+    EXPECT_EQ(std::count(vxtest::automations.begin(), vxtest::automations.end(), chosen), 1)
+        << "the host hears of the slot as of a click";
     EXPECT_FALSE(h.engine().controls.slotButtons[0].isOn());
     EXPECT_EQ(bank().slot(0).path(), good) << "the other slot keeps its loop";
     EXPECT_EQ(h.engine().infoPanel.text().rfind("Playing: Other Loop.WAV,", 0), 0u);
