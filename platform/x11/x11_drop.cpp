@@ -196,7 +196,15 @@ void CX11DropTarget::fetch(Time when) {
 }
 
 void CX11DropTarget::selectionArrived(const XSelectionEvent& s) {
-    if (!fetching) return;
+    if (!fetching) {
+        // The drag it was for has ended: only its data goes.
+        if (s.property != None) {
+            CErrorTrap trap(display);
+            XDeleteProperty(display, window, s.property);
+            trap.failed();
+        }
+        return;
+    }
     fetching = false;
     fetched = true;
     files.reset();
