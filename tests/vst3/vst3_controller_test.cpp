@@ -1,8 +1,10 @@
 // The controller's side: parameters and their texts, MIDI mapping, state
 // shared with the VST 2 chunk, edits reported to the host, and the view.
+#include "editor/editor.h"
 #include "engine/engine.h"
 #include "formats/vst2/abi.h"
 #include "formats/vst3/vst3_plugin.h"
+#include "formats/vst3/vst3_view.h"
 #include "instrument/instrument.h"
 #include "platform/gui/headless_parent.h"
 #include "tests/support/library_host.h"
@@ -285,6 +287,50 @@ TEST(Vst3Edits, HiddenParametersArriveAsPedalAndProgramChange) {
         EXPECT_DOUBLE_EQ(plugin->getParamNormalized(s.id), double(float(s.value)));
     }
     plugin->setActive(0);
+    plugin->terminate();
+    plugin->release();
+}
+
+// After the splash the editor asks for the stored display size; the view asks
+// its frame and then reports that size.
+TEST(Vst3Edits, TheStoredDisplaySizeIsAskedForThroughTheFrame) {
+    if (CEditor::processPastSplash())
+        GTEST_SKIP() << "an editor of this process has shown the splash already";
+    auto* plugin = new CVst3Plugin();
+    ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
+    plugin->instrument().engine().displayWidth = 900;
+    plugin->instrument().engine().displayHeight = 600;
+    auto* view = static_cast<CVst3View*>(plugin->createView("editor"));
+    ASSERT_NE(view, nullptr);
+    vst3test::PlugFrame frame;
+    view->setFrame(&frame);
+    std::vector<std::uint32_t> pixels(900 * 600);
+    vx::gui::VxHeadlessParent parent{};
+    parent.magic = vx::gui::VxHeadlessParent::kMagic;
+    parent.version = vx::gui::VxHeadlessParent::kVersion;
+    parent.width = 900;
+    parent.height = 600;
+    parent.pixels = pixels.data();
+    parent.useHostClock = 1;
+#if defined(_WIN32)
+    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+#else
+    ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+#endif
+    EXPECT_TRUE(frame.resizes.empty()) << "the splash shows at the panel's size";
+    for (std::uint32_t t = 0; t <= 2500; t += 20) {
+        parent.clockMs = t;
+        view->idle();
+    }
+    EXPECT_EQ(frame.resizes, (std::vector<std::pair<int, int>>{{900, 600}}));
+    ViewRect r{};
+    view->getSize(&r);
+    EXPECT_EQ(r.getWidth(), 900);
+    EXPECT_EQ(r.getHeight(), 600);
+    EXPECT_EQ(parent.frameWidth, 900);
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
     plugin->terminate();
     plugin->release();
 }
