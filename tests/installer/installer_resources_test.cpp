@@ -137,11 +137,11 @@ TEST(InstallerResources, DialogHasTheCaptionSizeFontAndControls) {
     const std::uint32_t none = 0xffff; // -1 as a 16-bit id, widened
     const Expected expected[] = {
         {none, "static", "#129", 0, 0, 233, 180},
-        {1000, "listbox", "", 0, 180, 233, 49},
+        {1000, "listbox", "", 0, 180, 233, 38},
         {1003, "button", "Install", 57, 236, 50, 14},
         {2, "button", "Quit", 123, 236, 50, 14},
         {none, "static", "#130", 0, 255, 233, 26},
-        {1004, "button", "Also place the VST 3 plug-in in the system's VST 3 folder", 4, 168, 225, 10},
+        {1004, "button", "Also place the VST 3 plug-in in the system's VST 3 folder", 4, 220, 225, 10},
     };
     for (std::size_t i = 0; i < 6; ++i) {
         const Control& c = controls[i];
