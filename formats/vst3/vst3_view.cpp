@@ -174,6 +174,7 @@ tresult CVst3View::checkSizeConstraint(ViewRect* rect) {
 
 // The size is ours before the host is asked: it reads it back with getSize.
 bool CVst3View::resizeTo(int newWidth, int newHeight) {
+    if (newWidth == width && newHeight == height) return true;
     if (frame == nullptr || newWidth <= 0 || newHeight <= 0) return false;
     const int oldWidth = width;
     const int oldHeight = height;
