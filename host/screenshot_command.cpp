@@ -61,6 +61,7 @@ int runScreenshot(const CCommandLine& c) {
     CPluginLibrary library(c.plugin);
     CHostState host;
     CPluginInstance plugin(library, host);
+    if (c.zoom > 0) plugin.setContentScale(float(c.zoom) / 100.0f);
     const auto [width, height] = plugin.editorSize();
     plugin.setSampleRate(kRate);
     plugin.setBlockSize(kBlock);
