@@ -49,11 +49,7 @@ public:
         if (zoomPercent != 100)
             plugin->dispatcher(vst2::effVendorSpecific, vst2::kVendorContentScaleIndex,
                                vst2::kVendorContentScaleValue, nullptr, float(zoomPercent) / 100.0f);
-        parent.magic = vx::gui::VxHeadlessParent::kMagic;
-        parent.version = vx::gui::VxHeadlessParent::kVersion;
-        parent.width = deviceWidth;
-        parent.height = deviceHeight;
-        parent.pixels = pixels.data();
+        parent = vx::gui::headlessParentOver(pixels.data(), deviceWidth, deviceHeight);
         parent.useHostClock = 1;
         parent.clockMs = 5000;
     }

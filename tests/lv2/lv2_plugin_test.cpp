@@ -552,11 +552,7 @@ protected:
         descriptor = entry(0);
         ASSERT_NE(descriptor, nullptr);
         EXPECT_EQ(entry(1), nullptr);
-        parent.magic = vx::gui::VxHeadlessParent::kMagic;
-        parent.version = vx::gui::VxHeadlessParent::kVersion;
-        parent.width = 1024;
-        parent.height = 768;
-        parent.pixels = pixels.data();
+        parent = vx::gui::headlessParentOver(pixels.data(), 1024, 768);
         parent.useHostClock = 1;
     }
     void TearDown() override {

@@ -225,11 +225,7 @@ TEST_F(Vst3Controller, TheViewIsThePanelAtItsSize) {
     EXPECT_EQ(view->setFrame(&frame), kResultOk);
     std::vector<std::uint32_t> pixels(784 * 546);
     vx::gui::VxHeadlessParent parent{};
-    parent.magic = vx::gui::VxHeadlessParent::kMagic;
-    parent.version = vx::gui::VxHeadlessParent::kVersion;
-    parent.width = 784;
-    parent.height = 546;
-    parent.pixels = pixels.data();
+    parent = vx::gui::headlessParentOver(pixels.data(), 784, 546);
     EXPECT_EQ(view->attached(nullptr, type), kInvalidArgument);
     EXPECT_EQ(view->attached(&parent, "NSView"), kInvalidArgument);
     ASSERT_EQ(view->attached(&parent, type), kResultOk);
@@ -311,11 +307,7 @@ TEST_F(Vst3Controller, TheHostsContentScaleSizesTheView) {
     view->setFrame(&frame);
     std::vector<std::uint32_t> pixels(1568 * 1092);
     vx::gui::VxHeadlessParent parent{};
-    parent.magic = vx::gui::VxHeadlessParent::kMagic;
-    parent.version = vx::gui::VxHeadlessParent::kVersion;
-    parent.width = 1568;
-    parent.height = 1092;
-    parent.pixels = pixels.data();
+    parent = vx::gui::headlessParentOver(pixels.data(), 1568, 1092);
 #if defined(_WIN32)
     ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
 #else
@@ -348,11 +340,7 @@ TEST(Vst3Edits, TheStoredDisplaySizeIsAskedForThroughTheFrame) {
     view->setFrame(&frame);
     std::vector<std::uint32_t> pixels(900 * 600);
     vx::gui::VxHeadlessParent parent{};
-    parent.magic = vx::gui::VxHeadlessParent::kMagic;
-    parent.version = vx::gui::VxHeadlessParent::kVersion;
-    parent.width = 900;
-    parent.height = 600;
-    parent.pixels = pixels.data();
+    parent = vx::gui::headlessParentOver(pixels.data(), 900, 600);
     parent.useHostClock = 1;
 #if defined(_WIN32)
     ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
