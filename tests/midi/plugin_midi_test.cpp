@@ -234,3 +234,57 @@ TEST_F(PluginMidi, RandomBytesAndFramesLeaveTheInstrumentInRange) {
 }
 
 } // namespace
+
+namespace {
+
+// An event takes effect from the sample after its frame, so one on a block's
+// last frame (every event of a one-frame block) is dropped, not carried over;
+// the same note anywhere before the last frame, or inside a larger block at
+// the same time, is played. Notes-down mode, so the gate follows the note.
+TEST(PluginMidiBlockSizes, ANoteOnTheLastFrameIsDroppedAtEveryBlockSize) {
+    struct Case {
+        std::int32_t frames, offset;
+        bool handled;
+    };
+    const Case cases[] = {{1, 0, false}, {2, 0, true},  {2, 1, false},  {3, 0, true},   {3, 1, true},
+                          {3, 2, false}, {64, 0, true}, {64, 62, true}, {64, 63, false}};
+    std::vector<float> left(64), right(64);
+    float* outs[2] = {left.data(), right.data()};
+    for (const bool noteOn : {true, false}) {
+        for (const Case& c : cases) {
+            auto run = [&](std::int32_t frames, std::int32_t leadIn, std::int32_t at) {
+                auto plugin = std::make_unique<CVstPlugin>(quietHost);
+                CEngine& engine = plugin->getEngine();
+                engine.playbackMode = CEngine::kNotesDown;
+                if (!noteOn) {
+                    EventList hold;
+                    hold.note(0, 60, 100);
+                    plugin->processEvents(hold.events());
+                    plugin->processReplacing(nullptr, outs, 64);
+                }
+                if (leadIn > 0) plugin->processReplacing(nullptr, outs, leadIn);
+                EventList list;
+                if (noteOn)
+                    list.note(at, 60, 100);
+                else
+                    list.noteOff(at, 60);
+                plugin->processEvents(list.events());
+                plugin->processReplacing(nullptr, outs, frames);
+                plugin->processReplacing(nullptr, outs, frames);
+                CBlockContext ctx;
+                const bool gate = engine.beginChainBlock(ctx, false).gateOpen;
+                EXPECT_EQ(gate, engine.noteDown());
+                return engine.noteDown();
+            };
+            const char* what = noteOn ? "note-on" : "note-off";
+            const bool changed = run(c.frames, c.frames, c.offset) == noteOn;
+            EXPECT_EQ(changed, c.handled) << what << ", blocks of " << c.frames << ", frame " << c.offset;
+            // The same absolute time inside one larger block.
+            if (c.frames + c.offset < 63) {
+                EXPECT_EQ(run(64, 0, c.frames + c.offset), noteOn) << what << " at " << c.frames + c.offset;
+            }
+        }
+    }
+}
+
+} // namespace
