@@ -10,7 +10,9 @@
 
 std::atomic<bool> CEditor::pastSplash{false};
 
-CEditor::CEditor(CEngine* instrument, CEditorHost* editorHost) : engine(instrument), host(editorHost) {}
+CEditor::CEditor(CEngine* instrument, CEditorHost* editorHost)
+    : engine(instrument), host(editorHost),
+      drops(instrument ? std::make_unique<CLoopDrop>(*instrument) : nullptr) {}
 
 CEditor::~CEditor() {
     destroyTree();
@@ -110,6 +112,7 @@ void CEditor::buildControls() {
     if (!engine) return;
     engine->applySyncMode(engine->syncToHost.load());
     windows.build(*surface, *engine);
+    surface->setLoopDrop(drops.get());
     surface->setShowsPanel(true);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/dialogs/dialog_layer.h"
 #include "editor/views/panel_windows.h"
 #include "editor/views/scroll_bkgrnd.h"
+#include "engine/loop_drop.h"
 #include "platform/gui/native_frame.h"
 #include "platform/gui/view.h"
 
@@ -98,6 +99,8 @@ private:
     vx::gui::CView frameWindow;
     std::unique_ptr<vScrollBkgrnd> surface;
     std::unique_ptr<CDialogLayer> dialogs;
+    // Loop files dropped on the panel.
+    std::unique_ptr<CLoopDrop> drops;
     CPanelWindows windows;
     std::thread::id uiThread;
     static std::atomic<bool> pastSplash;

@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
     "                         [--play-seconds S] [--click X,Y] [--key KEY] [--wheel X,Y,N]\n"
+    "                         [--drag X,Y,FILE[,FILE...]] [--drop X,Y,FILE[,FILE...]]\n"
     "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
     "                   [--click X,Y] [--picture FILE.png]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
@@ -45,6 +46,9 @@ constexpr const char* kUsage =
     "                           left, right, home, end, pageup, pagedown; repeatable, in order with --click\n"
     "  --wheel X,Y,N[,shift]    then the mouse wheel turned N notches at that point (N < 0: down), with\n"
     "                           Shift held when ',shift' follows; repeatable, in order with --click\n"
+    "  --drop X,Y,FILE[,FILE...]  then files dragged to that point and dropped there (paths without\n"
+    "                           commas); repeatable, in order with --click\n"
+    "  --drag X,Y,FILE[,FILE...]  the same, but the files stay over the point, not dropped\n"
     "edit options:\n"
     "  --state, --loop, --tempo, --transport   as for render\n"
     "  --seconds S              close the window after S seconds (otherwise when you close it)\n"
@@ -181,6 +185,27 @@ CCommandLine::Input wheelAt(const std::string& text) {
     return in;
 }
 
+CCommandLine::Input filesAt(const std::string& option, const std::string& text) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    if (parts.size() < 3) throw CUsageError(option + " needs X,Y,FILE[,FILE...], not '" + text + "'");
+    CCommandLine::Input in;
+    in.click = false;
+    in.x = int(number(option, parts[0], 0, 4096));
+    in.y = int(number(option, parts[1], 0, 4096));
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        if (parts[i].empty()) throw CUsageError(option + " has an empty file name in '" + text + "'");
+        in.files.push_back(parts[i]);
+    }
+    in.drop = option == "--drop";
+    return in;
+}
+
 // Key codes of the editor's window tree (platform/gui/view.h).
 CCommandLine::Input keyNamed(const std::string& name) {
     static const std::pair<const char*, int> named[] = {
@@ -221,6 +246,8 @@ void parseScreenshot(CCommandLine& c, CArgs& a) {
             c.inputs.push_back(keyNamed(a.value(option)));
         else if (option == "--wheel")
             c.inputs.push_back(wheelAt(a.value(option)));
+        else if (option == "--drag" || option == "--drop")
+            c.inputs.push_back(filesAt(option, a.value(option)));
         else
             throw CUsageError("unknown screenshot option '" + option + "'");
     }

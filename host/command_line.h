@@ -37,7 +37,7 @@ struct CCommandLine {
     bool splash = false;
     // Seconds of audio processed with the transport playing before the picture.
     double playSeconds = 0.0;
-    // --click X,Y, --key KEY and --wheel X,Y,NOTCHES[,shift], in the order
+    // --click X,Y, --key KEY, --wheel X,Y,NOTCHES[,shift], --drag and --drop, in the order
     // given, after the run-in: a left click at a panel point, one key (a
     // character, or tab, enter, escape, backspace, up, down, left, right,
     // home, end, pageup, pagedown), or the wheel turned at a point by whole
@@ -49,6 +49,10 @@ struct CCommandLine {
         int key = 0;
         int wheel = 0; // notches; not 0 only for a wheel input
         bool shift = false;
+        // --drag X,Y,FILE[,FILE...] and --drop (the same): files dragged over
+        // a point of the editor and left there, or dropped there.
+        std::vector<std::string> files;
+        bool drop = false;
     };
     std::vector<Input> inputs;
 

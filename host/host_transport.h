@@ -25,6 +25,7 @@ public:
 
     Mode getMode() const { return mode; }
     double getTempo() const { return tempo; }
+    double getSampleRate() const { return sampleRate; }
     std::int64_t position() const { return samplePosition; }
 
 private:

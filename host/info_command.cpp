@@ -3,6 +3,8 @@
 #include "host/host_callback.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
+#include "host/vst3_bundle.h"
+#include "host/vst3_plugin.h"
 
 #include <cstdint>
 #include <iterator>
@@ -71,9 +73,44 @@ const char* canDoWord(std::int32_t answer) {
     return answer > 0 ? "yes" : (answer < 0 ? "no" : "don't know");
 }
 
+std::string parameterFlags(std::int32_t flags) {
+    std::string s;
+    if (flags & vst3::ParameterInfo::kCanAutomate) s += " automatable";
+    if (flags & vst3::ParameterInfo::kIsReadOnly) s += " read-only";
+    if (flags & vst3::ParameterInfo::kIsList) s += " list";
+    if (flags & vst3::ParameterInfo::kIsHidden) s += " hidden";
+    if (flags & vst3::ParameterInfo::kIsProgramChange) s += " program-change";
+    if (flags & vst3::ParameterInfo::kIsBypass) s += " bypass";
+    return s;
+}
+
+int runInfoVst3(const std::string& bundle, std::FILE* out) {
+    CVst3Plugin plugin(bundle);
+    std::fprintf(out, "bundle         %s\n", bundle.c_str());
+    std::fprintf(out, "binary         %s (%s)\n", plugin.binaryPath().c_str(), vst3_bundle::architecture());
+    std::fprintf(out, "vendor         \"%s\"\n", plugin.vendor().c_str());
+    std::fprintf(out, "class          \"%s\" (%s)\n", plugin.name().c_str(), plugin.subCategories().c_str());
+    std::fprintf(out, "outputs        %d\n", int(plugin.numOutputs()));
+    std::fprintf(out, "parameters     %d (%d in all)\n", int(plugin.numParams()),
+                 int(plugin.parameters().size()));
+    std::fprintf(out, "parameters:\n");
+    vst3::IEditController* controller = plugin.editController();
+    for (const vst3::ParameterInfo& p : plugin.parameters()) {
+        vst3::String128 shown{};
+        controller->getParamStringByValue(p.id, controller->getParamNormalized(p.id), shown);
+        std::fprintf(out, "  id %-6u %-34s %.6f  (%s %s) steps %d default %.6f%s\n", unsigned(p.id),
+                     ("\"" + vst3_host::narrow(p.title, 128) + "\"").c_str(),
+                     controller->getParamNormalized(p.id), vst3_host::narrow(shown, 128).c_str(),
+                     vst3_host::narrow(p.units, 128).c_str(), int(p.stepCount), p.defaultNormalizedValue,
+                     parameterFlags(p.flags).c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int runInfo(const std::string& pluginPath, std::FILE* out) {
+    if (vst3_bundle::isVst3Path(pluginPath)) return runInfoVst3(pluginPath, out);
     CPluginLibrary library(pluginPath);
     CHostState host;
     CPluginInstance plugin(library, host);

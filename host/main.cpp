@@ -7,10 +7,12 @@
 #include "host/host_error.h"
 #include "host/info_command.h"
 #include "host/picture_compare.h"
+#include "host/plugin.h"
 #include "host/plugin_library.h"
 #include "host/render_command.h"
 #include "host/screenshot_command.h"
 #include "host/validation_checks.h"
+#include "host/vst3_checks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,7 @@ int run(const CCommandLine& c) {
     case CCommandLine::kEdit:
         return runEdit(c);
     case CCommandLine::kValidate: {
+        if (isVst3Path(c.plugin)) return runChecks(vst3Checks(), c.plugin, stdout) == 0 ? 0 : 1;
         CPluginLibrary library(c.plugin);
         return runValidation(library.entry(), validationChecks(), stdout) == 0 ? 0 : 1;
     }

@@ -10,8 +10,10 @@
 #include "platform/gui/headless_parent.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,9 +91,16 @@ int runScreenshot(const CCommandLine& c) {
             if (parent->eventCount < vx::gui::VxHeadlessParent::kMaxEvents)
                 parent->events[parent->eventCount++] = {type, in.x, in.y, flags, key};
         };
+        std::string files; // kept until the events are taken below
         if (in.click) {
             push(vx::gui::kVxLeftDown);
             push(vx::gui::kVxLeftUp);
+        } else if (!in.files.empty()) {
+            for (const std::string& f : in.files) files += f + '\0';
+            files += '\0';
+            parent->dropFiles = files.c_str();
+            push(vx::gui::kVxDragOver);
+            if (in.drop) push(vx::gui::kVxDrop);
         } else if (in.wheel != 0) {
             // A notch an event, as a system's wheel sends them.
             const std::uint32_t flags = in.shift ? std::uint32_t(vx::gui::kVxFlagShift) : 0u;
@@ -105,7 +114,11 @@ int runScreenshot(const CCommandLine& c) {
         for (std::uint32_t t = 0; t < kSettleMs; t += kIdleStepMs) {
             parent->clockMs += kIdleStepMs;
             plugin.dispatch(vst2::effEditIdle);
+            parent->dropFiles = nullptr;
         }
+        if (!in.files.empty())
+            std::printf("screenshot: %s at %d,%d %s\n", in.drop ? "drop" : "drag", in.x, in.y,
+                        parent->dropAccepted ? (in.drop ? "taken" : "accepted") : "refused");
     }
     const int shownWidth = parent->frameWidth;
     const int shownHeight = parent->frameHeight;

@@ -268,30 +268,5 @@ const std::vector<CValidationCheck>& validationChecks() {
 }
 
 int runValidation(vst2::EntryProc entry, const std::vector<CValidationCheck>& checks, std::FILE* out) {
-    int passed = 0;
-    int failed = 0;
-    for (const CValidationCheck& check : checks) {
-        CCheckResult result;
-        try {
-            result = check.run(entry);
-        } catch (const std::exception& e) {
-            result = CCheckResult::fail(e.what());
-        }
-        switch (result.status) {
-        case CCheckResult::kPass:
-            ++passed;
-            std::fprintf(out, "PASS %s\n", check.name);
-            break;
-        case CCheckResult::kFail:
-            ++failed;
-            std::fprintf(out, "FAIL %s: %s\n", check.name, result.reason.c_str());
-            break;
-        case CCheckResult::kSkip:
-            std::fprintf(out, "SKIP %s: %s\n", check.name, result.reason.c_str());
-            break;
-        }
-        std::fflush(out);
-    }
-    std::fprintf(out, "%d passed, %d failed\n", passed, failed);
-    return failed;
+    return runChecks(checks, entry, out);
 }

@@ -1,6 +1,7 @@
 #include "host/vornix_loops.h"
 
 #include "host/host_error.h"
+#include "host/plugin.h"
 #include "host/plugin_instance.h"
 
 #include <algorithm>
@@ -55,6 +56,14 @@ void placeLoops(CPluginInstance& plugin, const Assignments& loops) {
         throw CHostError("--loop works only with the Vornix instrument (unique ID " +
                          fourCharacters(plugin.effect().uniqueID) + ")");
     plugin.setChunk(withLoops(plugin.getChunk(false), loops), false);
+}
+
+void placeLoops(CPlugin& plugin, const Assignments& loops) {
+    if (loops.empty()) return;
+    if (CPluginInstance* vst2 = plugin.vst2()) return placeLoops(*vst2, loops);
+    if (!plugin.isVornix())
+        throw CHostError("--loop works only with the Vornix instrument (this is '" + plugin.name() + "')");
+    plugin.setState(withLoops(plugin.state(), loops));
 }
 
 } // namespace vornix_loops

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
+class CPlugin;
 class CPluginInstance;
 
 // Loops reach the Vornix instrument the way a host's saved project brings
 // them: through its bank state, whose slot records hold each loop's path.
-// The layout is the instrument's; the host still only speaks VST 2.
+// The layout is the instrument's; its VST 3 state holds the same bytes.
 namespace vornix_loops {
 
 constexpr std::int32_t kUniqueId = 0x566E7871; // 'Vnxq'
@@ -35,5 +36,7 @@ std::size_t slotRecordOffset(int slot);
 std::vector<std::uint8_t> withLoops(std::vector<std::uint8_t> bank, const Assignments& loops);
 // [ui] getChunk, withLoops, setChunk; the instance must be the instrument.
 void placeLoops(CPluginInstance& plugin, const Assignments& loops);
+// [ui] The same through the state of a plug-in of any format.
+void placeLoops(CPlugin& plugin, const Assignments& loops);
 
 } // namespace vornix_loops

@@ -60,4 +60,17 @@ void CInstallerLogic::install() {
             break;
         }
     }
+    if (view.vst3Chosen()) installVst3();
+}
+
+void CInstallerLogic::installVst3() {
+    const std::optional<std::string> target = view.vst3Folder();
+    const std::optional<std::span<const std::uint8_t>> zip = view.vst3Archive();
+    InstallOutcome outcome;
+    if (target && !target->empty() && zip) outcome = installArchive(*zip, *target, fs);
+    if (!outcome.succeeded()) {
+        view.showMessage(installer_texts::kVst3Failed);
+        return;
+    }
+    view.showMessage(installer_texts::kVst3InstalledTo + *target);
 }

@@ -24,6 +24,8 @@ public:
 
 private:
     int findBrowseEntry() const;
+    // After the VST 2 part: the bundle into the VST 3 folder, when chosen.
+    void installVst3();
 
     IInstallerView& view;
     IRegistrySource& registry;

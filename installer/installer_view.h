@@ -33,4 +33,11 @@ public:
     virtual void redraw() = 0;
     // [ui] The embedded archive's bytes, or nothing when the resource is missing.
     virtual std::optional<std::span<const std::uint8_t>> archive() = 0;
+    // [ui] Whether the VST 3 option is ticked (it starts ticked).
+    virtual bool vst3Chosen() const = 0;
+    // [ui] The system's VST 3 folder for the installer's own bitness, or
+    // nothing when the system names no such place.
+    virtual std::optional<std::string> vst3Folder() const = 0;
+    // [ui] The embedded archive of the VST 3 bundle, or nothing.
+    virtual std::optional<std::span<const std::uint8_t>> vst3Archive() = 0;
 };

@@ -85,7 +85,11 @@ bool CInstrument::parameterName(std::int32_t index, char* buffer) {
 
 std::string CInstrument::parameterDisplay(std::int32_t index) {
     if (index < 0 || index >= kParameters) return {};
-    const float value = parameter(index);
+    return parameterDisplay(index, parameter(index));
+}
+
+std::string CInstrument::parameterDisplay(std::int32_t index, float value) {
+    if (index < 0 || index >= kParameters) return {};
     if (CParameterTable::isSwitch(index)) return value >= 0.5f ? "On" : "Off";
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", double(value));

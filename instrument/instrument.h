@@ -79,6 +79,9 @@ public:
     static bool parameterName(std::int32_t index, char* buffer);
     // [any] The value as text, and its unit ("" where there is none).
     std::string parameterDisplay(std::int32_t index);
+    // [any] The text the display shows for value, whether or not it is the
+    // current one.
+    static std::string parameterDisplay(std::int32_t index, float value);
     static std::string parameterLabel(std::int32_t index);
 
     // [ui] The whole state as bytes (programOnly: the current edit state

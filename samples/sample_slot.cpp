@@ -174,15 +174,19 @@ void CSampleSlot::forget() {
     movedFrom.reset();
 }
 
-bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shownName) {
-    notify(sinks.display, kDisplayLoaded, 0.0f);
+bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shownName, OnFailure onFailure) {
+    // Every failure comes before the exchange, so a loop kept is intact.
+    const bool keep = onFailure == OnFailure::kKeepLoop && isLoaded();
+    if (!keep) notify(sinks.display, kDisplayLoaded, 0.0f);
+    bool ok = false;
     if (!waveFile.open(filename)) {
         fail((std::string(kOpenFailed) + filename + ".").c_str());
-        loaded.store(false, kRelaxed);
+        loaded.store(keep, kRelaxed);
     } else if (!convert()) {
-        loaded.store(false, kRelaxed);
+        loaded.store(keep, kRelaxed);
         fail(kNotLoadable);
     } else {
+        ok = true;
         loaded.store(true, kRelaxed);
         filePath = filename;
         fileName = shownName;
@@ -197,6 +201,7 @@ bool CSampleSlot::loadLoop(const std::string& filename, const std::string& shown
         }
     }
     waveFile.close();
+    if (onFailure == OnFailure::kKeepLoop && !ok) return false;
     pos.store(0.0, kRelaxed);
     return isLoaded();
 }

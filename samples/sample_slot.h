@@ -86,8 +86,12 @@ public:
     // [ui] Loops longer than this fail with "Out of memory.".
     void setFrameLimit(std::uint64_t limit) { frameLimit = limit; }
 
-    // [ui] Loads and converts a file; returns the new loaded state.
-    bool loadLoop(const std::string& path, const std::string& name);
+    // What a failed load leaves: the slot empty (the dialog, a restore), or
+    // the loop it had, playing on as before (a file dropped on the panel).
+    enum class OnFailure { kUnload, kKeepLoop };
+    // [ui] Loads and converts a file; returns the new loaded state (with
+    // kKeepLoop: whether this file was loaded).
+    bool loadLoop(const std::string& path, const std::string& name, OnFailure onFailure = OnFailure::kUnload);
     // [ui] Empty again: silent, no file named in the next state. The arrays
     // stay until the next load, as after a failed one.
     void forget();

@@ -1,5 +1,7 @@
 #include "samples/slot_bank.h"
 
+#include "platform/sys/paths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -168,6 +170,15 @@ void CSlotBank::loadCurrent() {
     const int n = currentIndex();
     // The dialog may answer later (inside the editor): the slot is named, not assumed current.
     slot(n).requestLoad([this, n](bool) { loaded(n); });
+}
+
+bool CSlotBank::loadDropped(int n, const std::string& path) {
+    if (n < 0 || n >= slotCount() || !mayOpenDialog()) return false;
+    CSampleSlot& s = slot(n);
+    const bool took = s.loadLoop(path, vx::sys::fileNamePart(path), CSampleSlot::OnFailure::kKeepLoop);
+    notify(s.display(), CSampleSlot::kDisplayLoaded, s.isLoaded() ? 1.0f : 0.0f);
+    loaded(n);
+    return took;
 }
 
 void CSlotBank::loaded(int n) {

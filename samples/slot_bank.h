@@ -101,6 +101,12 @@ public:
     // CLoopPreview: [ui]
     void previewFile(const std::string& path) override;
     void endPreview() override;
+    // [ui] A file dropped on the panel for slot n: loaded as the load dialog
+    // loads its choice (its messages, tempo detection, the audio hold), except
+    // that a file that fails leaves the slot's loop as it was. False when the
+    // load may not run now (not the user-interface thread, inside a block) or
+    // the file failed.
+    bool loadDropped(int n, const std::string& path);
     // [ui] Editor idle: pending display changes, info text and load dialog.
     void idle();
     // [ui] The editor has just made the display windows (all hidden): the

@@ -5,7 +5,8 @@
 #
 # Records two hosts' plug-in folders in a fresh private Wine registry, starts
 # the installer, clicks an entry and Install with xdotool, checks the files on
-# disk, then installs into a read-only folder and checks the error text.
+# disk (the VST 3 bundle too: its option is ticked at the start), then
+# installs into a read-only folder and checks the error text.
 # Then browses for a folder, cancels, picks one, installs there and picks
 # again. Screenshots are kept in BUILD_DIR/artifacts/ (installer.png: the
 # dialog with a folder chosen; installer-success.png, installer-error.png: the
@@ -29,6 +30,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 archive="$build/installer/win32/vornix.zip"
+vst3_archive="$build/installer/win32/vornix-vst3.zip"
 for f in "$build/Vornix Installer.exe" "$build/vx_installer_driver.exe" "$archive"; do
     [ -f "$f" ] || { echo "e2e: missing $f (build the Windows tree first)" >&2; exit 2; }
 done
@@ -169,12 +171,31 @@ message=$(driver message 60)
 check "screenshot installer-success.png" screenshot installer-success.png message
 check "the success message names the folder" \
     test "$message" = 'Vornix VSTi has been successfully installed to: C:\VST\Host One'
-driver message-ok
+# The VST 3 report opens as this box closes; the driver may take it for this one staying.
+driver message-ok || :
 target="$drive_c/VST/Host One/Quillon"
 check "the plug-in is on disk as packed" \
     cmp -s <(unzip -p "$archive" 'Quillon/Vornix VSTi.dll') "$target/Vornix VSTi.dll"
 check "the manual is on disk as written" diff -r "$source_dir/docs" "$target/Vornix Docs"
 check "the start page of the manual is there" test -f "$target/Vornix Docs/vx_instructions.htm"
+# The VST 3 part follows with its own report, once the first box has gone.
+next_message() { # next_message PREVIOUS: the text of the next message box
+    local m
+    for _ in $(seq 100); do
+        m=$(driver message 60) || return 1
+        [ "$m" != "$1" ] && { echo "$m"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+message=$(next_message "$message")
+check "screenshot installer-vst3.png" screenshot installer-vst3.png message
+check "the VST 3 message names the system's VST 3 folder" \
+    test "$message" = 'The VST 3 plug-in has been successfully installed to: C:\Program Files\Common Files\VST3'
+driver message-ok
+vst3_module=$(unzip -Z1 "$vst3_archive" | grep -v '/$')
+check "the VST 3 bundle is on disk as packed" \
+    cmp -s <(unzip -p "$vst3_archive" "$vst3_module") "$drive_c/Program Files/Common Files/VST3/$vst3_module"
 check "the installed folder left the list" \
     eventually list_is 'C:\VST\Locked' 'Click here to browse for a specific directory...'
 
@@ -217,6 +238,9 @@ click $(driver control-point 1003)
 message=$(driver message 60)
 check "installing into the picked folder succeeds" \
     test "$message" = 'Vornix VSTi has been successfully installed to: C:\'
+driver message-ok || :
+check "the VST 3 part follows there too" test "$(next_message "$message")" = \
+    'The VST 3 plug-in has been successfully installed to: C:\Program Files\Common Files\VST3'
 driver message-ok
 check "the plug-in is in the picked folder" test -f "$drive_c/Quillon/Vornix VSTi.dll"
 check "the Other entry stays after installing" eventually list_is 'C:\VST\Locked' 'Other: C:\'

@@ -26,6 +26,8 @@ case $mode in
       xauth wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
       # The X11 editor's tests: a window manager, and input through the server.
       openbox libxtst-dev
+      # A third-party host: Ardour's headless session and export tools.
+      ardour
       # The LV2 bundle in real hosts: lilv (our own tests), lv2info, jalv on
       # a dummy JACK server, jalv.gtk3 under Xvfb.
       liblilv-dev lilv-utils jalv jackd2

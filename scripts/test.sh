@@ -3,7 +3,8 @@
 # format check, Linux (plain, address/undefined, thread and real-time
 # sanitizers), the 32- and 64-bit Windows builds under Wine (the 32-bit
 # suites include the installer's end-to-end run), host validation, the
-# cross-target render comparison and bounded fuzzing.
+# cross-target render comparison, bounded fuzzing and the demo rendered in
+# Ardour.
 #
 # Where this machine cannot execute 32-bit x86 programs, what needs them
 # (the win32 suites, validate win32, the 32-bit leg of compare) is skipped
@@ -51,8 +52,10 @@ can_run_32bit() {
   [ -z "$no_32bit_reason" ]
 }
 
-# A stage function returns this when it cannot run on this machine.
+# A stage function returns this when it cannot run on this machine, with
+# the reason in skip_reason (or, for 32-bit programs, no_32bit_reason).
 SKIPPED=77
+skip_reason=""
 
 stage() {
   local name=$1
@@ -65,9 +68,10 @@ stage() {
   if [ $status -eq 0 ]; then
     passed=$((passed + 1))
     echo "=== $name: ok ($((SECONDS - start)) s)"
-  elif [ $status -eq $SKIPPED ] && [ -n "$no_32bit_reason" ]; then
+  elif [ $status -eq $SKIPPED ] && [ -n "$skip_reason$no_32bit_reason" ]; then
     skipped=$((skipped + 1))
-    echo "=== $name: skipped: $no_32bit_reason"
+    echo "=== $name: skipped: ${skip_reason:-$no_32bit_reason}"
+    skip_reason=""
   else
     failed=$((failed + 1))
     failures+=("$name")
@@ -130,9 +134,10 @@ validate() {
   if [ -n "$runner" ]; then
     if [ "$runner" = win32 ] && ! can_run_32bit; then return $SKIPPED; fi
     wine_prefix "$runner"
-    (cd "build/$dir" && "$(vx_wine_loader "$runner")" ./vornix-host.exe validate "Vornix VSTi.dll")
+    (cd "build/$dir" && "$(vx_wine_loader "$runner")" ./vornix-host.exe validate "Vornix VSTi.dll" &&
+      "$(vx_wine_loader "$runner")" ./vornix-host.exe validate Vornix.vst3)
   else
-    "build/$dir/vornix-host" validate "build/$dir/Vornix VSTi.so"
+    "build/$dir/vornix-host" validate "build/$dir/Vornix VSTi.so" && "build/$dir/vornix-host" validate "build/$dir/Vornix.vst3"
   fi
 }
 
@@ -149,7 +154,43 @@ fuzz() {
   bash scripts/fuzz.sh 30
 }
 
-all_stages=(format linux asan tsan rtsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz)
+# The demo through the Linux VST 2 library, the VST 3 bundle and the LV2
+# bundle in Ardour (its headless tools), each against our host's render of
+# the same state at the same rate and block size (LV2: the VST 2 render).
+# Ardour starts the transport inside a cycle, so the first block differs and
+# the sound is compared by level, not sample for sample. Then the full Ardour
+# opens the VST 3 editor on a virtual display.
+ardour_render() {
+  if ! command -v ardour7-export >/dev/null || ! command -v ardour7-lua >/dev/null; then
+    skip_reason="Ardour's headless tools (ardour7-lua, ardour7-export) are not installed"
+    return $SKIPPED
+  fi
+  if [ ! -f build/linux/CMakeCache.txt ]; then configure_build linux || return 1; fi
+  cmake --build build/linux -j"$JOBS" --target vornix_vsti vornix_vst3 vornix_lv2 vornix-host >/dev/null || return 1
+  local plugin name reference status=0
+  for plugin in "build/linux/Vornix VSTi.so" build/linux/Vornix.vst3 build/linux/Vornix.lv2; do
+    case $plugin in
+      *.vst3) name=vst3 ;;
+      *.lv2) name=lv2 ;;
+      *) name=vst2 ;;
+    esac
+    echo "ardour: $plugin"
+    bash scripts/ardour-render.sh "$plugin" "$WORK/ardour-$name.wav" || { status=1; continue; }
+    reference=$WORK/host-$name.wav
+    if [ $name = lv2 ]; then
+      reference=$WORK/host-vst2.wav
+    else
+      build/linux/vornix-host render "$plugin" -o "$reference" --rate 48000 --block 1024 --bits 32f \
+        --bars 8 --loop "0=$ROOT/examples/demo_loop.wav" --midi examples/demo.mid 2>/dev/null || { status=1; continue; }
+    fi
+    python3 tests/ardour/ardour_session.py check "$WORK/ardour-$name.wav" "$reference" || status=1
+  done
+  # The VST 3 editor in Ardour's own window (the picture stays in the work folder).
+  bash scripts/ardour-editor.sh build/linux/Vornix.vst3 "$WORK/ardour-vst3-editor.png" || status=1
+  return $status
+}
+
+all_stages=(format linux asan tsan rtsan win32 win64 validate-linux validate-win32 validate-win64 compare fuzz ardour)
 selected=("$@")
 [ ${#selected[@]} -eq 0 ] && selected=("${all_stages[@]}")
 
@@ -169,6 +210,7 @@ for s in "${selected[@]}"; do
       if [ -f scripts/wine-compare.sh ]; then stage "compare targets" compare_targets; fi ;;
     fuzz)
       if [ -f scripts/fuzz.sh ]; then stage "fuzz" fuzz; fi ;;
+    ardour) stage "ardour" ardour_render ;;
     *) echo "unknown stage $s (stages: ${all_stages[*]})"; exit 2 ;;
   esac
 done

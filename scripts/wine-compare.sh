@@ -2,7 +2,9 @@
 # Renders the same input with the Linux build natively, the 32-bit Windows
 # build under 32-bit Wine and the 64-bit Windows build under 64-bit Wine, as
 # 32-bit float WAVs, and compares them sample by sample with
-# `vornix-host compare`.
+# `vornix-host compare`. Each target renders its VST 2 library and its
+# VST 3 bundle; the two must be equal sample for sample (the same code behind
+# two wrappers, in one host), the targets equal within the tolerance below.
 #
 #   scripts/wine-compare.sh BUILD_LINUX BUILD_W32 BUILD_W64
 #
@@ -34,17 +36,26 @@ if [ "$2" != - ]; then W32=$(cd "$2" && pwd); fi
 W64=$(cd "$3" && pwd)
 TOLERANCE=1e-4
 
-needed=("$LINUX/vornix-host" "$LINUX/Vornix VSTi.so" "$W64/vornix-host.exe" "$W64/Vornix VSTi.dll")
-if [ -n "$W32" ]; then needed+=("$W32/vornix-host.exe" "$W32/Vornix VSTi.dll"); fi
+needed=("$LINUX/vornix-host" "$LINUX/Vornix VSTi.so" "$LINUX/Vornix.vst3" "$W64/vornix-host.exe"
+  "$W64/Vornix VSTi.dll" "$W64/Vornix.vst3")
+if [ -n "$W32" ]; then needed+=("$W32/vornix-host.exe" "$W32/Vornix VSTi.dll" "$W32/Vornix.vst3"); fi
 for f in "${needed[@]}"; do
-  if [ ! -f "$f" ]; then
+  if [ ! -e "$f" ]; then
     echo "wine-compare: missing $f" >&2
     exit 2
   fi
 done
 
 WORK=$(mktemp -d /tmp/vornix-compare.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+# Each prefix's server ends before its folder goes.
+end_work() {
+  local prefix
+  for prefix in "$WORK"/prefix-*; do
+    if [ -d "$prefix" ]; then WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; fi
+  done
+  rm -rf "$WORK"
+}
+trap end_work EXIT
 export WINEDEBUG=-all
 unset DISPLAY
 
@@ -79,29 +90,38 @@ windows_inputs() {
 }
 
 render_windows() {
-  local build=$1 arch=$2 out=$3
+  local build=$1 arch=$2 out=$3 plugin=$4
   local prefix="$WORK/prefix-$arch"
   local winargs=()
   while IFS= read -r line; do winargs+=("$line"); done < <(windows_inputs)
   # The caller's WINEARCH would clash with this prefix's own architecture.
   vx_wine_prefix "$prefix" "$arch"
-  (cd "$build" && WINEPREFIX="$prefix" WINEARCH=$arch "$(vx_wine_loader "$arch")" ./vornix-host.exe render "Vornix VSTi.dll" \
+  (cd "$build" && WINEPREFIX="$prefix" WINEARCH=$arch "$(vx_wine_loader "$arch")" ./vornix-host.exe render "$plugin" \
     -o "$(winpath "$out")" "${args[@]}" "${winargs[@]+"${winargs[@]}"}")
 }
 
 echo "wine-compare: rendering with the Linux build"
-(cd "$LINUX" && ./vornix-host render "Vornix VSTi.so" -o "$WORK/linux.wav" "${args[@]}" \
-  "${inputs[@]+"${inputs[@]}"}")
+for plugin in "Vornix VSTi.so" Vornix.vst3; do
+  out=$WORK/linux.wav
+  [ "$plugin" = Vornix.vst3 ] && out=$WORK/linux-vst3.wav
+  (cd "$LINUX" && ./vornix-host render "$plugin" -o "$out" "${args[@]}" "${inputs[@]+"${inputs[@]}"}")
+done
 targets=(win64)
 if [ -n "$W32" ]; then
   echo "wine-compare: rendering with the 32-bit Windows build under Wine"
-  render_windows "$W32" win32 "$WORK/win32.wav"
+  render_windows "$W32" win32 "$WORK/win32.wav" "Vornix VSTi.dll"
+  render_windows "$W32" win32 "$WORK/win32-vst3.wav" Vornix.vst3
   targets=(win32 win64)
 fi
 echo "wine-compare: rendering with the 64-bit Windows build under Wine"
-render_windows "$W64" win64 "$WORK/win64.wav"
+render_windows "$W64" win64 "$WORK/win64.wav" "Vornix VSTi.dll"
+render_windows "$W64" win64 "$WORK/win64-vst3.wav" Vornix.vst3
 
 status=0
+for target in linux "${targets[@]}"; do
+  echo -n "wine-compare: $target VST 2 vs VST 3: "
+  "$LINUX/vornix-host" compare "$WORK/$target.wav" "$WORK/$target-vst3.wav" || status=1
+done
 for target in "${targets[@]}"; do
   echo -n "wine-compare: linux vs $target: "
   if ! "$LINUX/vornix-host" compare "$WORK/linux.wav" "$WORK/$target.wav" --tolerance "$TOLERANCE"; then

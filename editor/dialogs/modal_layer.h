@@ -21,6 +21,10 @@ public:
     void onLeftDown(vx::gui::CPoint, unsigned) override { tellPressed(); }
     void onLeftDoubleClick(vx::gui::CPoint, unsigned) override { tellPressed(); }
     void onRightDown(vx::gui::CPoint, unsigned) override { tellPressed(); }
+    // No files reach the panel under a dialog.
+    vx::gui::DropAnswer onDragOver(vx::gui::CPoint, const std::vector<std::string>&) override {
+        return vx::gui::DropAnswer::kRefuse;
+    }
 
     std::function<void()> pressed;
     bool passesKeys = false;

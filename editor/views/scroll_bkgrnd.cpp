@@ -1,6 +1,7 @@
 #include "editor/views/scroll_bkgrnd.h"
 
 #include "editor/views/panel_painter.h"
+#include "engine/loop_drop.h"
 #include "platform/gui/resources.h"
 
 namespace {
@@ -39,6 +40,37 @@ void vScrollBkgrnd::onDraw(vx::gui::CDrawContext& dc) {
         return;
     }
     panel.drawPanel(dc, 0, 0, panel.width(), panel.height());
+}
+
+vx::gui::CPoint vScrollBkgrnd::panelPoint(vx::gui::CPoint client) const {
+    return {client.x + scrollOffset().x, client.y + scrollOffset().y};
+}
+
+vx::gui::DropAnswer vScrollBkgrnd::onDragOver(vx::gui::CPoint p, const std::vector<std::string>& files) {
+    if (!panelShown || !loopDrop) return vx::gui::DropAnswer::kRefuse;
+    const CLoopDrop::Plan plan = loopDrop->plan(panelPoint(p), files);
+    if (!plan.accepted) {
+        onDragLeave();
+        return vx::gui::DropAnswer::kRefuse;
+    }
+    // Made after every control, so it lies on top of them.
+    const vx::gui::CRect area = plan.target.area;
+    if (!highlight.exists())
+        highlight.create(this, area);
+    else if (highlight.rect() != area || !highlight.visible()) {
+        highlight.move(area);
+        highlight.show(true);
+    }
+    return vx::gui::DropAnswer::kAccept;
+}
+
+void vScrollBkgrnd::onDragLeave() {
+    if (highlight.exists() && highlight.visible()) highlight.show(false);
+}
+
+bool vScrollBkgrnd::onDrop(vx::gui::CPoint p, const std::vector<std::string>& files) {
+    onDragLeave();
+    return panelShown && loopDrop && loopDrop->drop(panelPoint(p), files);
 }
 
 void vScrollBkgrnd::drawSplash(vx::gui::CDrawContext& dc) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editor/views/drop_highlight.h"
 #include "platform/gui/scroll_view.h"
 
+class CLoopDrop;
 class CPanelPainter;
 
 // The editor surface: a scrolling view that paints the splash or the panel
@@ -27,18 +29,30 @@ public:
     // controls are built.
     void setShowsPanel(bool panelShown);
     bool showsPanel() const { return panelShown; }
+    // [ui] Where files dragged over the panel go (null: nowhere).
+    void setLoopDrop(CLoopDrop* drops) { loopDrop = drops; }
+    // [ui] The highlighted place while files are dragged over it, or none.
+    const CDropHighlight& dropHighlight() const { return highlight; }
 
     void initialUpdate();
     void onSize(int width, int height) override;
     void onTimer(int timerId) override;
     bool onEraseBackground(vx::gui::CDrawContext&) override { return true; }
     void onDraw(vx::gui::CDrawContext& dc) override;
+    // Files over the panel: the drop model decides, the highlight shows it.
+    vx::gui::DropAnswer onDragOver(vx::gui::CPoint p, const std::vector<std::string>& files) override;
+    void onDragLeave() override;
+    bool onDrop(vx::gui::CPoint p, const std::vector<std::string>& files) override;
 
 private:
     void drawSplash(vx::gui::CDrawContext& dc);
 
+    vx::gui::CPoint panelPoint(vx::gui::CPoint client) const;
+
     const CPanelPainter& panel;
     bool panelShown = false;
+    CLoopDrop* loopDrop = nullptr;
+    CDropHighlight highlight;
     void (*onBuild)(void*) = nullptr;
     void* buildContext = nullptr;
 };

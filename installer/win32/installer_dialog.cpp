@@ -67,6 +67,7 @@ void CInstallerDialog::onInitDialog() {
                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    CheckDlgButton(window, IDC_VST3, BST_CHECKED);
     logic.fillList();
 }
 
@@ -152,8 +153,30 @@ void CInstallerDialog::redraw() {
 }
 
 std::optional<std::span<const std::uint8_t>> CInstallerDialog::archive() {
+    return zipResource(IDR_ARCHIVE);
+}
+
+std::optional<std::span<const std::uint8_t>> CInstallerDialog::vst3Archive() {
+    return zipResource(IDR_VST3_ARCHIVE);
+}
+
+bool CInstallerDialog::vst3Chosen() const {
+    return IsDlgButtonChecked(window, IDC_VST3) == BST_CHECKED;
+}
+
+// A 32-bit program is given the x86 Common Files on 64-bit Windows, so the
+// folder matches the bundle's bitness.
+std::optional<std::string> CInstallerDialog::vst3Folder() const {
+    wchar_t common[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES_COMMON, nullptr, SHGFP_TYPE_CURRENT, common)) ||
+        common[0] == 0)
+        return std::nullopt;
+    return narrow(common) + "\\VST3";
+}
+
+std::optional<std::span<const std::uint8_t>> CInstallerDialog::zipResource(int id) {
     // Resource type names compare without case: "zip" finds "ZIP".
-    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDR_ARCHIVE), L"zip");
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), L"zip");
     if (!found) return std::nullopt;
     HGLOBAL loaded = LoadResource(instance, found);
     DWORD size = SizeofResource(instance, found);

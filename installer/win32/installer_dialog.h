@@ -39,10 +39,17 @@ public:
     void redraw() override;
     // [ui]
     std::optional<std::span<const std::uint8_t>> archive() override;
+    // [ui]
+    bool vst3Chosen() const override;
+    // [ui] Common Files\VST3 of the program's own bitness.
+    std::optional<std::string> vst3Folder() const override;
+    // [ui]
+    std::optional<std::span<const std::uint8_t>> vst3Archive() override;
 
 private:
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM w, LPARAM l);
     INT_PTR handle(UINT message, WPARAM w, LPARAM l);
+    std::optional<std::span<const std::uint8_t>> zipResource(int id);
     void onInitDialog();
     void onPaint();
 

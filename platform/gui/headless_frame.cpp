@@ -74,11 +74,34 @@ bool CHeadlessFrame::pump() {
         case kVxHorizontalWheel:
             windows.mouseWheel(p, e.key, e.type == kVxHorizontalWheel, e.flags);
             break;
+        case kVxDragOver:
+            host.dropAccepted = windows.dragOver(p, dropFiles()) ? 1 : 0;
+            break;
+        case kVxDragLeave:
+            windows.dragLeave();
+            host.dropAccepted = 0;
+            break;
+        case kVxDrop:
+            host.dropAccepted = windows.drop(p, dropFiles()) ? 1 : 0;
+            break;
         default:
             break; // a newer host's event: ignored
         }
     }
     return host.closed == 0;
+}
+
+std::vector<std::string> CHeadlessFrame::dropFiles() const {
+    std::vector<std::string> files;
+    const char* at = host.dropFiles;
+    if (!at) return files;
+    const char* const end = at + VxHeadlessParent::kMaxDropBytes;
+    while (at < end && *at) {
+        const char* stop = std::find(at, end, '\0');
+        files.emplace_back(at, stop);
+        at = stop + 1;
+    }
+    return files;
 }
 
 std::uint32_t CHeadlessFrame::nowMs() {

@@ -3,6 +3,9 @@
 #include "platform/gui/headless_parent.h"
 #include "platform/gui/native_frame.h"
 
+#include <string>
+#include <vector>
+
 namespace vx::gui {
 
 // The frame of an editor opened in a headless parent: it presents into the
@@ -26,6 +29,8 @@ public:
     static bool isHeadlessParent(const void* hostWindow);
 
 private:
+    std::vector<std::string> dropFiles() const;
+
     VxHeadlessParent& host;
 };
 

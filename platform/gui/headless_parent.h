@@ -37,11 +37,16 @@ enum VxHeadlessEventType : std::int32_t {
     kVxCancelMode,
     kVxWheel,
     kVxHorizontalWheel,
+    // Files dragged over (x, y), the drag gone, the files dropped at (x, y):
+    // the files are the record's dropFiles as the event is taken.
+    kVxDragOver,
+    kVxDragLeave,
+    kVxDrop,
 };
 
 struct VxHeadlessParent {
     static constexpr std::uint32_t kMagic = 0x50485856; // "VXHP" little-endian
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2;
     static constexpr int kMaxEvents = 64;
 
     std::uint32_t magic;
@@ -64,6 +69,13 @@ struct VxHeadlessParent {
     // and sets count to 0.
     std::int32_t eventCount;
     VxHeadlessEvent events[kMaxEvents];
+    // The files of the drag events: full paths (UTF-8), each ended by a 0,
+    // the list by an empty one (nullptr: no files). At most kMaxDropBytes
+    // are read.
+    const char* dropFiles;
+    static constexpr int kMaxDropBytes = 1 << 16;
+    // What the plug-in answered to the last drag event: 1 accepted, 0 not.
+    std::int32_t dropAccepted;
 };
 
 } // namespace vx::gui

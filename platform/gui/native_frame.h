@@ -32,6 +32,12 @@ public:
     // The system's own window of the frame (an HWND), which the system's
     // dialogs take as their owner; nullptr where there is none.
     virtual void* systemHandle() { return nullptr; }
+    // A descriptor that is readable when input waits (a host's run loop
+    // watches it and calls the editor's idle); -1 where there is none.
+    virtual int eventDescriptor() { return -1; }
+    // For hosts that make no idle calls (VST 3 on Windows): the backend's own
+    // tick calls this where it can; the editor's idle goes here.
+    std::function<void()> hostIdle;
 
     // A top-level window for a dialog of this client size, titled, transient
     // for the host's window, centred on this frame and kept on the screen;

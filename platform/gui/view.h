@@ -4,6 +4,7 @@
 #include "platform/gui/geometry.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vx::gui {
@@ -16,6 +17,10 @@ enum MouseFlags : unsigned { kLeftButton = 1, kRightButton = 2, kShift = 4, kCon
 // One notch of the mouse wheel in the units wheel input comes in (a
 // system's finer wheels send parts of it).
 constexpr int kWheelDelta = 120;
+
+// A view's answer to files dragged over it: not its business (the parent
+// is asked), or it would take them, or it would not.
+enum class DropAnswer { kPass, kAccept, kRefuse };
 
 // Key codes of key messages: printable keys are their character, the rest these.
 enum Key : int {
@@ -151,6 +156,19 @@ public:
     // view used it; the default declines, so the wheel goes to the parent.
     virtual bool onMouseWheel(CPoint p, int notches, bool horizontal, unsigned flags) {
         (void)p, (void)notches, (void)horizontal, (void)flags;
+        return false;
+    }
+    // Files (full paths) dragged over the view: the answer decides what the
+    // cursor says. onDragLeave ends a drag this view answered (the files went
+    // elsewhere or the drag ended); onDrop comes after it for a drop on the
+    // view that accepted, and returns whether it took the files.
+    virtual DropAnswer onDragOver(CPoint p, const std::vector<std::string>& files) {
+        (void)p, (void)files;
+        return DropAnswer::kPass;
+    }
+    virtual void onDragLeave() {}
+    virtual bool onDrop(CPoint p, const std::vector<std::string>& files) {
+        (void)p, (void)files;
         return false;
     }
     virtual void onCaptureLost() {}

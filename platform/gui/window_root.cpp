@@ -215,6 +215,53 @@ bool CWindowRoot::mouseWheel(CPoint p, int delta, bool horizontal, unsigned flag
     return false;
 }
 
+CView* CWindowRoot::dropTarget(CPoint p, const std::vector<std::string>& files, CPoint& local, bool& accept) {
+    accept = false;
+    for (CView* v = viewAt(p); v;) {
+        const CPoint o = v->frameOrigin();
+        local = {p.x - o.x, p.y - o.y};
+        const DropAnswer a = v->onDragOver(local, files);
+        if (!v->alive) return nullptr;
+        if (a != DropAnswer::kPass) {
+            accept = a == DropAnswer::kAccept;
+            return v;
+        }
+        v = v->up;
+    }
+    return nullptr;
+}
+
+bool CWindowRoot::dragOver(CPoint p, const std::vector<std::string>& files) {
+    CPoint local{};
+    bool accept = false;
+    CView* v = dropTarget(p, files, local, accept);
+    if (dragView && dragView != v) {
+        CView* before = dragView;
+        dragView = nullptr;
+        before->onDragLeave();
+    }
+    dragView = v && v->alive ? v : nullptr;
+    return dragView && accept;
+}
+
+void CWindowRoot::dragLeave() {
+    CView* v = dragView;
+    dragView = nullptr;
+    if (v) v->onDragLeave();
+}
+
+bool CWindowRoot::drop(CPoint p, const std::vector<std::string>& files) {
+    CPoint local{};
+    bool accept = false;
+    CView* v = dropTarget(p, files, local, accept);
+    if (dragView && dragView != v) dragLeave();
+    dragView = nullptr;
+    if (!v) return false;
+    v->onDragLeave();
+    if (!accept || !v->alive) return false;
+    return v->onDrop(local, files);
+}
+
 void CWindowRoot::cancelMode() {
     CView* v = captureView;
     if (!v) return;
@@ -229,6 +276,7 @@ void CWindowRoot::viewDestroyed(CView* v) {
         reportKeyboard();
     }
     if (lastClickView == v) lastClickView = nullptr;
+    if (dragView == v) dragView = nullptr;
     if (topView == v) topView = nullptr;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [v](const Timer& t) { return t.view == v; }),
                  timers.end());
@@ -236,6 +284,7 @@ void CWindowRoot::viewDestroyed(CView* v) {
 
 void CWindowRoot::subtreeLeaves(CView* subtreeTop, CWindowRoot* to) {
     if (lastClickView && lastClickView->within(subtreeTop)) lastClickView = nullptr;
+    if (dragView && dragView->within(subtreeTop)) dragView = nullptr;
     if (topView == subtreeTop) {
         topView = nullptr;
         subtreeTop->owner = nullptr;

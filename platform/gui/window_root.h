@@ -5,6 +5,7 @@
 #include "platform/gui/view.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vx::gui {
@@ -76,6 +77,15 @@ public:
     bool mouseWheel(CPoint p, int delta, bool horizontal, unsigned flags);
     // More than this in one event is taken as this much.
     static constexpr int kMaxWheelDelta = 100 * kWheelDelta;
+    // Files dragged from another program: over p they go to the deepest
+    // visible view under the point and up its parents until one answers
+    // (onDragOver); true when that one would take them. A view that answered
+    // before and no longer does hears onDragLeave. drop asks the same way and
+    // hands the files to the view that accepts (after its onDragLeave); true
+    // when it took them. dragLeave: the drag went away or was given up.
+    bool dragOver(CPoint p, const std::vector<std::string>& files);
+    void dragLeave();
+    bool drop(CPoint p, const std::vector<std::string>& files);
     // The host window lost activation: onCancelMode to the capturing view,
     // then the capture is released (onCaptureLost). Focus stays.
     void cancelMode();
@@ -126,6 +136,8 @@ private:
                    const CRegion& eraseArea);
     CView* target(CPoint p) const;
     void reportKeyboard();
+    // The view that answers for p and the point in its client coordinates.
+    CView* dropTarget(CPoint p, const std::vector<std::string>& files, CPoint& local, bool& accept);
 
     CBitmap pixels;
     CView* topView = nullptr;
@@ -138,6 +150,7 @@ private:
     std::vector<Timer> timers;
     std::uint64_t nextSerial = 1;
     std::uint32_t clock = 0;
+    CView* dragView = nullptr; // the view that answered the drag under way
     CView* lastClickView = nullptr;
     CPoint lastClick{};
     std::uint32_t lastClickMs = 0;

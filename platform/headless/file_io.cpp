@@ -44,4 +44,9 @@ std::int64_t fileSize(std::FILE* f) {
     return std::int64_t(end);
 }
 
+bool isFolder(const std::string& utf8Path) {
+    struct stat st {};
+    return !utf8Path.empty() && ::stat(utf8Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace vx::sys

@@ -14,5 +14,7 @@ bool seekFile(std::FILE* f, std::int64_t offset);
 std::int64_t tellFile(std::FILE* f);
 // Bytes in the file, -1 when unknown; the position is kept.
 std::int64_t fileSize(std::FILE* f);
+// The path names a folder (false for a file, a missing path and an empty one).
+bool isFolder(const std::string& utf8Path);
 
 } // namespace vx::sys

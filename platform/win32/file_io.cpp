@@ -41,4 +41,12 @@ std::int64_t fileSize(std::FILE* f) {
     return end;
 }
 
+bool isFolder(const std::string& utf8Path) {
+    if (utf8Path.empty()) return false;
+    const std::wstring path = win32::widen(utf8Path);
+    if (path.empty()) return false;
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 } // namespace vx::sys

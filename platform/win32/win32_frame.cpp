@@ -2,6 +2,7 @@
 
 #include "platform/gui/view.h"
 #include "platform/sys/clock.h"
+#include "platform/win32/win32_drop.h"
 
 #include <windowsx.h>
 
@@ -90,10 +91,12 @@ std::unique_ptr<CWin32Frame> CWin32Frame::open(HWND hostWindow, int width, int h
                                   height, hostWindow, reinterpret_cast<HMENU>(1), module, frame.get());
     if (!frame->hwnd) return nullptr; // the destructor unregisters
     SetTimer(frame->hwnd, kTickTimer, kTickMs, nullptr);
+    frame->drops = CWin32DropTarget::attach(frame->hwnd, frame->root());
     return frame;
 }
 
 CWin32Frame::~CWin32Frame() {
+    releaseDrops();
     giveFocusBack();
     if (hwnd) {
         // Our window goes first; its messages must not reach a half-gone frame.
@@ -101,6 +104,13 @@ CWin32Frame::~CWin32Frame() {
         DestroyWindow(hwnd);
     }
     if (liveFrames.fetch_sub(1) == 1) UnregisterClassW(kClassName, thisModule());
+}
+
+void CWin32Frame::releaseDrops() {
+    if (!drops) return;
+    CWin32DropTarget* d = drops;
+    drops = nullptr;
+    d->detach();
 }
 
 std::uint32_t CWin32Frame::nowMs() {
@@ -255,11 +265,29 @@ LRESULT CWin32Frame::handle(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         if (wp == kTickTimer) {
             root().runTimers(nowMs());
             afterInput();
+            // May close the editor: nothing of the frame is touched after it.
+            if (hostIdle) {
+                const std::function<void()> idle = hostIdle;
+                idle();
+            }
             return 0;
         }
         break;
+    case WM_DROPFILES:
+        if (drops) {
+            drops->dropFiles(reinterpret_cast<HDROP>(wp));
+            afterInput();
+        } else {
+            DragFinish(reinterpret_cast<HDROP>(wp));
+        }
+        return 0;
+    case CWin32DropTarget::kDropMessage:
+        if (drops) drops->dropPosted();
+        afterInput();
+        return 0;
     case WM_DESTROY:
         // The host destroyed its window, and ours with it.
+        releaseDrops();
         KillTimer(w, kTickTimer);
         hwnd = nullptr;
         return 0;

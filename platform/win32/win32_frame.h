@@ -9,6 +9,8 @@
 
 namespace vx::gui {
 
+class CWin32DropTarget;
+
 // The editor's frame in a child window of the host's HWND: the frame is
 // copied to the window as a 32-bit DIB, and the window's messages (which
 // the host's own message loop dispatches) go to the root at once. A 10 ms
@@ -31,6 +33,8 @@ public:
     void* systemHandle() override { return hwnd; }
 
     HWND window() const { return hwnd; }
+    // Files dragged onto the window (platform/win32/win32_drop.h); null once it is gone.
+    CWin32DropTarget* dropTarget() const { return drops; }
 
 private:
     CWin32Frame(int width, int height) : CNativeFrame(width, height) {}
@@ -49,7 +53,10 @@ private:
     void followKeyboard(bool pressed);
     void giveFocusBack();
 
+    void releaseDrops();
+
     HWND hwnd = nullptr;
+    CWin32DropTarget* drops = nullptr;
     HWND focusBefore = nullptr;
     bool focusTaken = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gui/view.h"
 #include "platform/sys/clock.h"
+#include "platform/x11/x11_drop.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_popup.h"
 
@@ -98,7 +99,9 @@ std::unique_ptr<CX11Frame> CX11Frame::open(::Window hostWindow, int width, int h
         XCloseDisplay(d);
         return nullptr;
     }
-    return std::unique_ptr<CX11Frame>(new CX11Frame(d, hostWindow, w, width, height));
+    std::unique_ptr<CX11Frame> frame(new CX11Frame(d, hostWindow, w, width, height));
+    frame->drops = std::make_unique<CX11DropTarget>(d, w, hostWindow, frame->root());
+    return frame;
 }
 
 CX11Frame::CX11Frame(::Display* d, ::Window parent, ::Window w, int width, int height)
@@ -108,6 +111,7 @@ CX11Frame::CX11Frame(::Display* d, ::Window parent, ::Window w, int width, int h
 }
 
 CX11Frame::~CX11Frame() {
+    drops.reset();
     dropImage();
     giveFocusBack();
     {
@@ -177,6 +181,10 @@ void CX11Frame::present(const std::vector<CRect>& painted) {
     if (trap.failed()) gone = true;
 }
 
+int CX11Frame::eventDescriptor() {
+    return connection ? ConnectionNumber(connection) : -1;
+}
+
 bool CX11Frame::pump() {
     while (!gone && XPending(connection) > 0) {
         XEvent e;
@@ -187,6 +195,7 @@ bool CX11Frame::pump() {
 }
 
 void CX11Frame::handle(const XEvent& e) {
+    if (drops && drops->handle(e)) return;
     switch (e.type) {
     case Expose: {
         const XExposeEvent& x = e.xexpose;

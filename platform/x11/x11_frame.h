@@ -10,6 +10,8 @@
 
 namespace vx::gui {
 
+class CX11DropTarget;
+
 // The editor's frame inside the X11 window a Linux host passes at open: a
 // child window on a display connection of our own, the frame put there
 // with XPutImage, and the window's events handed to the root from the
@@ -26,11 +28,14 @@ public:
     bool pump() override;
     std::uint32_t nowMs() override;
     void resize(int width, int height) override;
+    int eventDescriptor() override;
     // A dialog's own top-level window (platform/x11/x11_popup.h).
     std::unique_ptr<CNativeFrame> openPopup(int width, int height, const std::string& title) override;
 
     ::Window window() const { return child; }
     ::Display* display() const { return connection; }
+    // Files dragged onto the frame (platform/x11/x11_drop.h); null in a popup.
+    const CX11DropTarget* dropTarget() const { return drops.get(); }
 
 protected:
     // What the frame's window takes; its keys only while it holds the focus.
@@ -64,6 +69,7 @@ private:
     static bool isWheel(const XButtonEvent& b);
     void wheel(const XButtonEvent& b);
 
+    std::unique_ptr<CX11DropTarget> drops;
     ::Display* connection;
     // The host's window, the parent of child.
     ::Window host;

@@ -131,6 +131,8 @@ struct World {
     }
 
     std::vector<std::string> loops;
+    // The files of the drag events: some seed loops, a name of another type.
+    std::string dropList;
     std::vector<std::uint8_t> bankState, programState;
     vx::gui::VxHeadlessParent parent{};
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(784 * 546);
@@ -442,8 +444,18 @@ private:
             return;
         }
         const int n = r.byte() % 8;
+        // Files dragged over and dropped on the panel: up to four, loops or not.
+        world.dropList.clear();
+        for (int k = r.byte() % 5; k > 0; --k) {
+            const std::uint8_t pick = r.byte();
+            world.dropList += (pick < 200 && !world.loops.empty() ? world.loops[pick % world.loops.size()]
+                                                                  : std::string("/nonexistent/notes.txt")) +
+                              '\0';
+        }
+        world.dropList += '\0';
+        p.dropFiles = world.dropList.c_str();
         for (int i = 0; i < n && p.eventCount < vx::gui::VxHeadlessParent::kMaxEvents; ++i) {
-            const std::int32_t type = r.byte() % 10;
+            const std::int32_t type = r.byte() % 13;
             const int x = int(r.byte()) * 4 - 100, y = int(r.byte()) * 3 - 100;
             const std::uint32_t flags = r.byte();
             // A wheel turns both ways, by parts of a notch and by many.

@@ -13,8 +13,8 @@ endif()
 if(DEFINED PLAY_SECONDS)
   list(APPEND extra --play-seconds ${PLAY_SECONDS})
 endif()
-# INPUTS: clicks, keys and wheel turns after the run-in (vornix-host
-# screenshot --click, --key and --wheel, separated by '|'). LOOP_HOME: a home folder made here, with
+# INPUTS: clicks, keys, wheel turns and drops after the run-in (vornix-host
+# screenshot --click, --key, --wheel, --drag and --drop, separated by '|'). LOOP_HOME: a home folder made here, with
 # loops the loop browser lists, as the user's home and last loop folder.
 if(DEFINED INPUTS)
   string(REPLACE "|" ";" inputs "${INPUTS}")

@@ -235,6 +235,59 @@ TEST(Wheel, NotchesGoToTheViewUnderThePointerAndUpItsParentsInTheirCoordinates) 
     EXPECT_EQ(t.log.lines.front(), "a wheel 1 10,10");
 }
 
+TEST(Drag, FilesGoUpFromTheViewUnderThePointerToTheFirstThatAnswers) {
+    Tree t;
+    const std::vector<std::string> files{"/a.wav", "/b.wav"};
+    t.a.dragAnswer = DropAnswer::kAccept;
+    EXPECT_TRUE(t.root.dragOver({70, 60}, files));
+    EXPECT_EQ(t.log.lines, (Lines{"b dragover 10,10 2", "a dragover 60,50 2"}));
+    t.log.clear();
+    // Over c, which refuses: a hears that the files left it.
+    t.c.dragAnswer = DropAnswer::kRefuse;
+    EXPECT_FALSE(t.root.dragOver({150, 130}, files));
+    EXPECT_EQ(t.log.lines, (Lines{"c dragover 50,70 2", "a dragleave"}));
+    t.log.clear();
+    // Nobody answers at the top: refused, and c's drag ends.
+    t.c.dragAnswer = DropAnswer::kPass;
+    EXPECT_FALSE(t.root.dragOver({190, 5}, files));
+    EXPECT_EQ(t.log.lines, (Lines{"top dragover 190,5 2", "c dragleave"}));
+    t.log.clear();
+    t.root.dragLeave();
+    EXPECT_TRUE(t.log.lines.empty()) << "nobody answered the last move";
+}
+
+TEST(Drag, ADropEndsTheDragThenGoesToTheViewThatAccepts) {
+    Tree t;
+    const std::vector<std::string> files{"/a.wav"};
+    t.a.dragAnswer = DropAnswer::kAccept;
+    t.root.dragOver({20, 20}, files);
+    t.log.clear();
+    EXPECT_TRUE(t.root.drop({30, 25}, files));
+    EXPECT_EQ(t.log.lines, (Lines{"a dragover 20,15 1", "a dragleave", "a drop 20,15 1"}));
+    t.log.clear();
+    t.a.dropHook = [] { return false; };
+    EXPECT_FALSE(t.root.drop({30, 25}, files)) << "the view did not take them";
+    t.log.clear();
+    // A refusing view gets no drop.
+    t.a.dragAnswer = DropAnswer::kRefuse;
+    EXPECT_FALSE(t.root.drop({30, 25}, files));
+    EXPECT_EQ(t.log.lines, (Lines{"a dragover 20,15 1", "a dragleave"}));
+    t.log.clear();
+    t.root.dragLeave();
+    EXPECT_TRUE(t.log.lines.empty());
+}
+
+TEST(Drag, AViewDestroyedDuringTheDragHearsNothingMore) {
+    Tree t;
+    t.b.dragAnswer = DropAnswer::kAccept;
+    EXPECT_TRUE(t.root.dragOver({70, 60}, {"/a.wav"}));
+    t.a.destroy();
+    t.log.clear();
+    t.root.dragLeave();
+    EXPECT_TRUE(t.log.lines.empty());
+    EXPECT_FALSE(t.root.dragOver({70, 60}, {"/a.wav"})) << "the top passes: nobody takes them";
+}
+
 TEST(Wheel, PartsOfANotchAddUpPerAxisAndATurnBackStartsAfresh) {
     struct Turn {
         int delta;

@@ -93,6 +93,15 @@ public:
         lastFlags = flags;
         return wheelHook ? wheelHook(notches) : false;
     }
+    DropAnswer onDragOver(CPoint p, const std::vector<std::string>& files) override {
+        log.add(name + " dragover " + pointText(p) + " " + std::to_string(files.size()));
+        return dragAnswer;
+    }
+    void onDragLeave() override { log.add(name + " dragleave"); }
+    bool onDrop(CPoint p, const std::vector<std::string>& files) override {
+        log.add(name + " drop " + pointText(p) + " " + std::to_string(files.size()));
+        return dropHook ? dropHook() : true;
+    }
     void onCaptureLost() override { log.add(name + " capturelost"); }
     void onCancelMode() override { log.add(name + " cancelmode"); }
     void onSetFocus() override { log.add(name + " setfocus"); }
@@ -125,6 +134,8 @@ public:
     std::function<bool(int)> keyHook;
     std::function<bool(int)> wheelHook;
     std::function<void(int)> timerHook;
+    DropAnswer dragAnswer = DropAnswer::kPass;
+    std::function<bool()> dropHook;
 };
 
 // A root of 200 x 150 with a tree of recording views:

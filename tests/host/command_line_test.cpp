@@ -103,6 +103,10 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
         {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,0"}, "at least one notch"},
         {{"screenshot", "p.so", "-o", "x.png", "--wheel", "-1,20,2"}, "--wheel needs a number"},
         {{"edit", "p.so", "--wheel", "1,2,3"}, "unknown edit option"},
+        {{"screenshot", "p.so", "-o", "x.png", "--drop", "10,20"}, "--drop needs X,Y,FILE"},
+        {{"screenshot", "p.so", "-o", "x.png", "--drag", "10,20,a.wav,"}, "--drag has an empty file name"},
+        {{"screenshot", "p.so", "-o", "x.png", "--drop", "x,20,a.wav"}, "--drop needs a number"},
+        {{"edit", "p.so", "--drop", "1,2,a.wav"}, "unknown edit option"},
     };
     for (const Case& c : cases) {
         try {
@@ -133,7 +137,7 @@ TEST(CommandLine, ScreenshotAndEditTakeTheirOptions) {
     EXPECT_FALSE(CCommandLine::parse({"edit", "p.so"}).seconds.has_value());
 }
 
-TEST(CommandLine, ClicksKeysAndWheelsKeepTheirOrder) {
+TEST(CommandLine, ClicksKeysWheelsAndDropsKeepTheirOrder) {
     const CCommandLine shot = CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--click", "315,16",
                                                    "--key", "down", "--key", "z", "--key", "enter"});
     ASSERT_EQ(shot.inputs.size(), 4u);
@@ -157,6 +161,17 @@ TEST(CommandLine, ClicksKeysAndWheelsKeepTheirOrder) {
     EXPECT_EQ(turned.inputs[1].wheel, 0);
     EXPECT_EQ(turned.inputs[2].wheel, 2);
     EXPECT_TRUE(turned.inputs[2].shift);
+    const CCommandLine dropped =
+        CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--drag", "566,124,/l/a.wav", "--drop",
+                             "250,160,/l/a.wav,/l/b.WAV"});
+    ASSERT_EQ(dropped.inputs.size(), 2u);
+    EXPECT_FALSE(dropped.inputs[0].click);
+    EXPECT_FALSE(dropped.inputs[0].drop) << "a drag holds the files over the point";
+    EXPECT_EQ(dropped.inputs[0].x, 566);
+    EXPECT_EQ(dropped.inputs[0].files, std::vector<std::string>{"/l/a.wav"});
+    EXPECT_TRUE(dropped.inputs[1].drop);
+    EXPECT_EQ(dropped.inputs[1].y, 160);
+    EXPECT_EQ(dropped.inputs[1].files, (std::vector<std::string>{"/l/a.wav", "/l/b.WAV"}));
     const CCommandLine edit = CCommandLine::parse({"edit", "p.so", "--click", "1,2", "--picture", "w.png"});
     ASSERT_EQ(edit.inputs.size(), 1u);
     EXPECT_EQ(edit.pictureFile, "w.png");

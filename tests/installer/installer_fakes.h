@@ -80,6 +80,9 @@ public:
     std::vector<std::string> messages;
     int redraws = 0;
     std::optional<std::vector<std::uint8_t>> resource;
+    bool vst3Ticked = false;
+    std::optional<std::string> vst3Place = std::string("C:\\Program Files\\Common Files\\VST3");
+    std::optional<std::vector<std::uint8_t>> vst3Resource;
 
     int addEntry(const std::string& text) override {
         auto it = std::upper_bound(entries.begin(), entries.end(), text, lessNoCase);
@@ -112,6 +115,13 @@ public:
     std::optional<std::span<const std::uint8_t>> archive() override {
         if (!resource) return std::nullopt;
         return std::span<const std::uint8_t>(*resource);
+    }
+
+    bool vst3Chosen() const override { return vst3Ticked; }
+    std::optional<std::string> vst3Folder() const override { return vst3Place; }
+    std::optional<std::span<const std::uint8_t>> vst3Archive() override {
+        if (!vst3Resource) return std::nullopt;
+        return std::span<const std::uint8_t>(*vst3Resource);
     }
 
     // The user clicks entry i.

@@ -219,3 +219,75 @@ TEST_F(InstallerFixture, AHostileEntryFailsTheInstallButNothingLeavesTheFolder) 
 }
 
 } // namespace
+
+// The VST 3 option: after the VST 2 part, the bundle goes into the system's
+// VST 3 folder of the installer's bitness, with a report of its own.
+struct Vst3InstallerFixture : InstallerFixture {
+    const std::string vst3 = "C:\\Program Files\\Common Files\\VST3";
+    const std::string module = vst3 + "/Vornix.vst3/Contents/x86-win/Vornix.vst3";
+    void SetUp() override {
+        giveArchive();
+        view.vst3Ticked = true;
+        view.vst3Resource = buildZip({{"Vornix.vst3/", ""},
+                                      {"Vornix.vst3/Contents/", ""},
+                                      {"Vornix.vst3/Contents/x86-win/", ""},
+                                      {"Vornix.vst3/Contents/x86-win/Vornix.vst3", "MZ3", true}});
+        setHost(2, "C:\\VST");
+        logic.fillList();
+        click("C:\\VST");
+    }
+};
+
+TEST_F(Vst3InstallerFixture, TheTickedOptionPlacesTheBundleAfterTheVst2Part) {
+    logic.install();
+    EXPECT_EQ(fs.text("C:\\VST/Quillon/Vornix VSTi.dll"), "MZ");
+    EXPECT_EQ(fs.text(module), "MZ3");
+    EXPECT_EQ(view.messages,
+              (std::vector<std::string>{"Vornix VSTi has been successfully installed to: C:\\VST",
+                                        "The VST 3 plug-in has been successfully installed to: " + vst3}));
+}
+
+TEST_F(Vst3InstallerFixture, UntickedTheVst2PartIsAllThatHappens) {
+    view.vst3Ticked = false;
+    logic.install();
+    EXPECT_EQ(fs.text(module), "<missing>");
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"Vornix VSTi has been successfully installed to: C:\\VST"});
+}
+
+TEST_F(Vst3InstallerFixture, AVst3FailureIsReportedAndLeavesTheVst2PartInstalled) {
+    struct Case {
+        const char* what;
+        bool readOnly, noFolder, noArchive;
+    };
+    const Case cases[] = {{"read-only folder", true, false, false},
+                          {"no folder", false, true, false},
+                          {"no archive", false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeFileSystem disk;
+        CFakeView v;
+        CInstallerLogic l{v, registry, disk};
+        v.resource = view.resource;
+        v.vst3Ticked = true;
+        v.vst3Resource = c.noArchive ? std::nullopt : view.vst3Resource;
+        if (c.noFolder) v.vst3Place = std::nullopt;
+        if (c.readOnly) disk.readOnly.insert(vst3);
+        l.fillList();
+        v.selectEntry(v.indexOf("C:\\VST"));
+        l.selectionChanged();
+        l.install();
+        EXPECT_EQ(disk.text("C:\\VST/Quillon/Vornix VSTi.dll"), "MZ");
+        EXPECT_EQ(v.messages, (std::vector<std::string>{
+                                  "Vornix VSTi has been successfully installed to: C:\\VST",
+                                  "Error encountered, the VST 3 plug-in has not been installed correctly."}));
+    }
+}
+
+TEST_F(Vst3InstallerFixture, AFailedVst2PartPlacesNoBundle) {
+    fs.readOnly.insert("C:\\VST/Quillon");
+    logic.install();
+    EXPECT_EQ(fs.text(module), "<missing>");
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"Error encountered, Vornix VSTi has not been installed correctly."});
+}

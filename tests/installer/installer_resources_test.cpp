@@ -126,7 +126,7 @@ TEST(InstallerResources, DialogHasTheCaptionSizeFontAndControls) {
         controls.push_back(c);
     }
     ASSERT_TRUE(r.ok());
-    ASSERT_EQ(controls.size(), 5u);
+    ASSERT_EQ(controls.size(), 6u);
 
     struct Expected {
         std::uint32_t id;
@@ -136,11 +136,14 @@ TEST(InstallerResources, DialogHasTheCaptionSizeFontAndControls) {
     };
     const std::uint32_t none = 0xffff; // -1 as a 16-bit id, widened
     const Expected expected[] = {
-        {none, "static", "#129", 0, 0, 233, 180},     {1000, "listbox", "", 0, 180, 233, 49},
-        {1003, "button", "Install", 57, 236, 50, 14}, {2, "button", "Quit", 123, 236, 50, 14},
+        {none, "static", "#129", 0, 0, 233, 180},
+        {1000, "listbox", "", 0, 180, 233, 38},
+        {1003, "button", "Install", 57, 236, 50, 14},
+        {2, "button", "Quit", 123, 236, 50, 14},
         {none, "static", "#130", 0, 255, 233, 26},
+        {1004, "button", "Also place the VST 3 plug-in in the system's VST 3 folder", 4, 220, 225, 10},
     };
-    for (std::size_t i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         const Control& c = controls[i];
         const Expected& e = expected[i];
         if (e.id == none) {
@@ -164,6 +167,7 @@ TEST(InstallerResources, DialogHasTheCaptionSizeFontAndControls) {
     EXPECT_EQ(install.style & BS_TYPEMASK, std::uint32_t(BS_DEFPUSHBUTTON));
     EXPECT_TRUE(install.style & WS_DISABLED);
     EXPECT_FALSE(controls[3].style & WS_DISABLED);
+    EXPECT_EQ(controls[5].style & BS_TYPEMASK, std::uint32_t(BS_AUTOCHECKBOX));
 }
 
 TEST(InstallerResources, PicturesHaveTheirSizesAndDepth) {
@@ -220,6 +224,28 @@ TEST(InstallerResources, ArchiveHoldsThePlugInAndItsManual) {
     ASSERT_GE(plugIn.size(), 2u);
     EXPECT_EQ(plugIn[0], 'M');
     EXPECT_EQ(plugIn[1], 'Z');
+}
+
+TEST(InstallerResources, TheVst3ArchiveHoldsTheBundleOfTheProgramsBitness) {
+    Module m;
+    ASSERT_NE(m.handle, nullptr);
+    std::vector<std::uint8_t> zip = resource(m.handle, L"zip", 142);
+    ASSERT_FALSE(zip.empty());
+    CZipReader reader;
+    ASSERT_TRUE(reader.open(zip));
+    const std::string module = sizeof(void*) == 8 ? "Vornix.vst3/Contents/x86_64-win/Vornix.vst3"
+                                                  : "Vornix.vst3/Contents/x86-win/Vornix.vst3";
+    int found = -1;
+    for (int i = 0; i < reader.count(); ++i) {
+        EXPECT_EQ(reader.entry(i).name.rfind("Vornix.vst3/", 0), 0u) << reader.entry(i).name;
+        if (reader.entry(i).name == module) found = i;
+    }
+    ASSERT_GE(found, 0) << module;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(reader.read(found, bytes));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 'M');
+    EXPECT_EQ(bytes[1], 'Z');
 }
 
 } // namespace
