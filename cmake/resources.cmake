@@ -86,10 +86,11 @@ CResourceData embeddedResource(std::string_view name) {
   set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS "${deps}")
 endfunction()
 
-# The UI font, its licence and every skin bitmap present (resources/skin/<id>.bmp).
+# The UI font, its licence and every skin bitmap present (resources/skin/<id>.bmp,
+# and the same drawn at a scale in resources/skin/<percent>/<id>.png).
 function(vx_embed_product_resources target)
   set(base ${PROJECT_SOURCE_DIR}/resources)
-  file(GLOB skins RELATIVE ${base} CONFIGURE_DEPENDS ${base}/skin/*.bmp)
+  file(GLOB skins RELATIVE ${base} CONFIGURE_DEPENDS ${base}/skin/*.bmp ${base}/skin/*/*.png)
   list(SORT skins)
   vx_embed_resources(${target} ${base} fonts/DejaVuSans.ttf fonts/LICENSE.txt ${skins})
 endfunction()

@@ -7,6 +7,8 @@
 #include "platform/sys/modal.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 std::atomic<bool> CEditor::pastSplash{false};
 
@@ -30,8 +32,15 @@ bool CEditor::open(void* parent) {
         return true;
     }
     destroyTree();
-    native = vx::gui::openNativeFrame(parent, kPanelWidth, kPanelHeight);
+    if (engine) zoomPercent = nearestZoom(engine->displayZoom);
+    native = vx::gui::openNativeFrame(parent, scale().toDevice(kPanelWidth), scale().toDevice(kPanelHeight));
     if (!native) return false;
+    // The backend's window already has the device size.
+    if (!scale().identity()) native->root().setScale(scale(), kPanelWidth, kPanelHeight);
+    native->systemScaleChanged = [this](vx::gui::CScale s) { systemScaleChanged(s); };
+    // A system that scales the window itself (Windows' per-monitor DPI)
+    // counts where the host gave no factor of its own.
+    systemScaleChanged(native->systemScale());
     systemWindow = parent;
     openedIn = parent;
     buildTree();
@@ -80,6 +89,8 @@ void CEditor::removeDialogs() {
 void CEditor::buildTree() {
     const vx::gui::CRect whole{0, 0, kPanelWidth, kPanelHeight};
     frameWindow.create(nullptr, whole);
+    // The surface covers it: erasing under it would only be painted over.
+    frameWindow.setClipChildren(true);
     native->root().setTop(&frameWindow);
     surface = std::make_unique<vScrollBkgrnd>(windows.painter());
     surface->create(&frameWindow, whole);
@@ -125,11 +136,51 @@ void CEditor::buildFromTimer(void* self) {
 }
 
 void CEditor::resize(int width, int height) {
-    if (host) host->resizeEditor(width, height);
+    if (host) host->resizeEditor(scale().toDevice(width), scale().toDevice(height));
     if (!native || !surface) return;
     native->resize(width, height);
     surface->move({0, 0, width, height});
     frameWindow.move({0, 0, width, height});
+    if (dialogs) dialogs->frameResized();
+}
+
+int CEditor::nearestZoom(int percent) {
+    int best = kZoomSteps[0];
+    for (int z : kZoomSteps)
+        if (std::abs(z - percent) < std::abs(best - percent)) best = z;
+    return best;
+}
+
+vx::gui::CScale CEditor::scale() const {
+    const int z = native || !engine ? zoomPercent : nearestZoom(engine->displayZoom);
+    const double outside = hostFactor > 0.0 ? hostFactor : systemFactor;
+    return vx::gui::CScale(int(std::lround(double(z) * std::clamp(outside, 0.25, 4.0))));
+}
+
+void CEditor::setHostScale(double factor) {
+    // Nonsense from a host leaves the scale as it was.
+    if (!std::isfinite(factor) || factor <= 0.0) return;
+    hostFactor = std::clamp(factor, 0.25, 4.0);
+    applyScale();
+}
+
+void CEditor::setZoom(int percent) {
+    zoomPercent = nearestZoom(percent);
+    // The instance keeps it for the next opening too.
+    if (engine) engine->displayZoom = zoomPercent;
+    applyScale();
+}
+
+void CEditor::systemScaleChanged(vx::gui::CScale system) {
+    systemFactor = system.factor();
+    if (hostFactor <= 0.0) applyScale();
+}
+
+void CEditor::applyScale() {
+    if (!native || native->root().scale() == scale()) return;
+    const int w = currentWidth(), h = currentHeight();
+    if (host) host->resizeEditor(scale().toDevice(w), scale().toDevice(h));
+    native->setScale(scale());
     if (dialogs) dialogs->frameResized();
 }
 

@@ -58,6 +58,24 @@ public:
     int currentWidth() const override;
     int currentHeight() const override;
 
+    // [ui] The panel's scale is the user's zoom times the host's factor.
+    // The zoom (100, 125, 150, 175 or 200 %; others are taken to the nearest)
+    // comes from the options; the host's factor from the format: VST 2's
+    // content-scale call, VST 3's IPlugViewContentScaleSupport, LV2's
+    // ui:scaleFactor. A factor the host sets wins over the system's own
+    // (Windows' per-monitor DPI), so a DPI-aware host is not scaled twice.
+    // Either change applies at once: the host is asked for the new size.
+    void setHostScale(double factor);
+    void setZoom(int percent) override;
+    int currentZoom() const override { return zoomPercent; }
+    vx::gui::CScale scale() const;
+    // [ui] The editor's window in device pixels at the scale: what a format
+    // reports as its size.
+    int deviceWidth() const { return scale().toDevice(currentWidth()); }
+    int deviceHeight() const { return scale().toDevice(currentHeight()); }
+    static constexpr int kZoomSteps[] = {100, 125, 150, 175, 200};
+    static int nearestZoom(int percent);
+
     // [any] Whether some editor of this process got past the splash.
     static bool processPastSplash() { return pastSplash.load(std::memory_order_acquire); }
 
@@ -87,6 +105,8 @@ private:
     void installDialogs(void* parent);
     void removeDialogs();
     int refreshRate() const;
+    void systemScaleChanged(vx::gui::CScale system);
+    void applyScale();
 
     CEngine* engine;
     CEditorHost* host;
@@ -103,5 +123,8 @@ private:
     std::unique_ptr<CLoopDrop> drops;
     CPanelWindows windows;
     std::thread::id uiThread;
+    int zoomPercent = 100;
+    double hostFactor = 0.0;   // 0 until the host sets one
+    double systemFactor = 1.0; // the window's DPI where the system reports it
     static std::atomic<bool> pastSplash;
 };

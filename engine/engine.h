@@ -163,6 +163,8 @@ public:
     std::int32_t displayRefreshRate = 15;
     std::int32_t displayWidth = 784;
     std::int32_t displayHeight = 546;
+    // The panel's zoom in percent (the editor takes the nearest of its steps).
+    std::int32_t displayZoom = 100;
     // [ui] Set by the editor while it draws this instance's dialogs itself.
     CDialogHost* dialogHost = nullptr;
     // [ui] Set by a format that keeps loop paths in the state its own way.

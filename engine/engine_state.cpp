@@ -93,6 +93,7 @@ void CEngine::readStoredOptions() {
     displayRefreshRate = o.refreshRate;
     displayWidth = o.width;
     displayHeight = o.height;
+    displayZoom = o.zoom;
 }
 
 // Synced to the host the loop follows its transport: no Play and Stop, but

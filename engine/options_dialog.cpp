@@ -7,6 +7,8 @@
 #include "platform/sys/shell_open.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 namespace {
 char lower(char c) {
@@ -80,6 +82,22 @@ void COptionsDialog::begin() {
     // The window's size now, not the stored one; without an editor, the stored one.
     widthText = std::to_string(resizer ? resizer->currentWidth() : engine.displayWidth);
     heightText = std::to_string(resizer ? resizer->currentHeight() : engine.displayHeight);
+    zoom = resizer ? resizer->currentZoom() : engine.displayZoom;
+    zoomText = std::to_string(zoom);
+}
+
+void COptionsDialog::setZoomText(const std::string& text) {
+    zoomText = text;
+    const int wanted = parseSize(text, kZoomChoices[0], kZoomChoices[std::size(kZoomChoices) - 1]);
+    if (!text.empty()) setZoom(wanted);
+}
+
+void COptionsDialog::setZoom(int percent) {
+    int best = kZoomChoices[0];
+    for (int z : kZoomChoices)
+        if (std::abs(z - percent) < std::abs(best - percent)) best = z;
+    zoom = best;
+    if (resizer) resizer->setZoom(zoom);
 }
 
 void COptionsDialog::setPlayback(int mode) {
@@ -177,6 +195,8 @@ bool COptionsDialog::setAsDefault() {
     o.width = parseSize(widthText, kMinWidth, kMaxWidth);
     engine.displayHeight = o.height;
     engine.displayWidth = o.width;
+    o.zoom = zoom;
+    engine.displayZoom = zoom;
     // Found by name, so index 52 follows "Sample" (51); names in neither list stay unwritten.
     CSettingsFile::RandomizeKeys keys;
     keys.fill(CSettingsFile::kSkip);

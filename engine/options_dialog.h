@@ -65,6 +65,14 @@ public:
     std::string widthText, heightText;
     void setWidthText(const std::string& text);
     void setHeightText(const std::string& text);
+    // The zoom choice beside the size: applied to the open editor at once
+    // (through the resizer) and stored by setAsDefault like the size. The
+    // field's text is taken to the nearest of the choices.
+    int zoom = 100;
+    std::string zoomText;
+    void setZoom(int percent);
+    void setZoomText(const std::string& text);
+    static constexpr int kZoomChoices[] = {100, 125, 150, 175, 200};
     // Leading digits as a number (non-digits end it, none gives 0), clamped.
     static int parseSize(const std::string& text, int lo, int hi);
 

@@ -17,10 +17,10 @@ constexpr const char* kUsage =
     "  vornix-host render PLUGIN -o OUT.wav [options]\n"
     "  vornix-host validate PLUGIN\n"
     "  vornix-host screenshot PLUGIN -o PANEL.png [--state FILE] [--loop SLOT=FILE] [--splash]\n"
-    "                         [--play-seconds S] [--click X,Y] [--key KEY] [--wheel X,Y,N]\n"
+    "                         [--play-seconds S] [--click X,Y] [--key KEY] [--wheel X,Y,N] [--zoom PERCENT]\n"
     "                         [--drag X,Y,FILE[,FILE...]] [--drop X,Y,FILE[,FILE...]]\n"
     "  vornix-host edit PLUGIN [--state FILE] [--loop SLOT=FILE] [--tempo BPM] [--seconds S]\n"
-    "                   [--click X,Y] [--picture FILE.png]\n"
+    "                   [--click X,Y] [--picture FILE.png] [--zoom PERCENT]\n"
     "  vornix-host compare A.wav B.wav [--tolerance X]\n"
     "  vornix-host compare A.png B.png [--tolerance X]   X: largest channel difference, of full scale\n"
     "render options:\n"
@@ -49,12 +49,15 @@ constexpr const char* kUsage =
     "  --drop X,Y,FILE[,FILE...]  then files dragged to that point and dropped there (paths without\n"
     "                           commas); repeatable, in order with --click\n"
     "  --drag X,Y,FILE[,FILE...]  the same, but the files stay over the point, not dropped\n"
+    "  --zoom PERCENT           the host's display scale (50 to 400) sent to the editor before it\n"
+    "                           opens; points of --click and --wheel are pixels of the picture\n"
     "edit options:\n"
     "  --state, --loop, --tempo, --transport   as for render\n"
     "  --seconds S              close the window after S seconds (otherwise when you close it)\n"
     "  --click X,Y              a left click at that point of the window once the editor is past its\n"
     "                           splash (2.5 s), then 0.5 s for each further click; repeatable\n"
-    "  --picture FILE.png       what the window shows, written just before it closes\n";
+    "  --picture FILE.png       what the window shows, written just before it closes\n"
+    "  --zoom PERCENT           as for screenshot\n";
 
 std::string shortNumber(double v) {
     char text[32];
@@ -248,6 +251,8 @@ void parseScreenshot(CCommandLine& c, CArgs& a) {
             c.inputs.push_back(wheelAt(a.value(option)));
         else if (option == "--drag" || option == "--drop")
             c.inputs.push_back(filesAt(option, a.value(option)));
+        else if (option == "--zoom")
+            c.zoom = int(integer(option, a.value(option), 50, 400));
         else
             throw CUsageError("unknown screenshot option '" + option + "'");
     }
@@ -271,6 +276,8 @@ void parseEdit(CCommandLine& c, CArgs& a) {
             c.inputs.push_back(clickAt(a.value(option)));
         } else if (option == "--picture") {
             c.pictureFile = a.value(option);
+        } else if (option == "--zoom") {
+            c.zoom = int(integer(option, a.value(option), 50, 400));
         } else {
             throw CUsageError("unknown edit option '" + option + "'");
         }

@@ -35,6 +35,10 @@ struct CCommandLine {
 
     // screenshot (-o, --state and --loop as for render)
     bool splash = false;
+    // screenshot and edit: --zoom PERCENT, sent as the host's content scale
+    // before the editor opens (0: none sent). Clicks and wheel points are in
+    // the pixels of the picture.
+    int zoom = 0;
     // Seconds of audio processed with the transport playing before the picture.
     double playSeconds = 0.0;
     // --click X,Y, --key KEY, --wheel X,Y,NOTCHES[,shift], --drag and --drop, in the order

@@ -125,6 +125,7 @@ int runEdit(const CCommandLine& c) {
     host.transport().setMode(c.transport);
     host.transport().setTempo(c.tempo);
     CPluginInstance plugin(library, host);
+    if (c.zoom > 0) plugin.setContentScale(float(c.zoom) / 100.0f);
     const auto [width, height] = plugin.editorSize();
     plugin.setSampleRate(double(kRate));
     plugin.setBlockSize(kBlock);

@@ -160,6 +160,11 @@ std::int32_t CPluginInstance::canDo(const char* feature) {
     return std::int32_t(dispatch(vst2::effCanDo, 0, 0, buffer));
 }
 
+bool CPluginInstance::setContentScale(float factor) {
+    return dispatch(vst2::effVendorSpecific, vst2::kVendorContentScaleIndex, vst2::kVendorContentScaleValue,
+                    nullptr, factor) != 0;
+}
+
 std::pair<int, int> CPluginInstance::editorSize() {
     constexpr int kLargest = 4096;
     if (!(record->flags & vst2::effFlagsHasEditor)) throw CHostError("the plug-in has no editor");

@@ -55,6 +55,9 @@ public:
     // [ui] The editor's size from effEditGetRect; throws CHostError when the
     // plug-in has no editor or gives no size from 1 to 4096 on each side.
     std::pair<int, int> editorSize();
+    // [ui] The host's display scale through the content-scale call of
+    // effVendorSpecific; true when the plug-in took it.
+    bool setContentScale(float factor);
 
     vst2::AEffect& effect() { return *record; }
     const vst2::AEffect& effect() const { return *record; }

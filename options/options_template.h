@@ -33,6 +33,7 @@ enum ControlId : int {
     kIdBypassOnPreview = 3022,
     kIdWidth = 3024,
     kIdHeight = 3025,
+    kIdZoom = 3026,
 };
 
 enum class ControlKind : std::uint8_t {

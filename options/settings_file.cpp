@@ -158,6 +158,7 @@ CStoredOptions CSettingsFile::read(const std::string& file) {
     number(kGraphics, "Refresh Rate", o.refreshRate);
     number(kDisplay, "Width", o.width);
     number(kDisplay, "Height", o.height);
+    number(kDisplay, "Zoom", o.zoom);
     return o;
 }
 
@@ -182,6 +183,7 @@ bool CSettingsFile::write(const std::string& file, const CStoredOptions& o, cons
     put(kGraphics, "Refresh Rate", o.refreshRate);
     put(kDisplay, "Height", o.height);
     put(kDisplay, "Width", o.width);
+    put(kDisplay, "Zoom", o.zoom);
     for (int i = 0; i < CStoredOptions::kRandomizeItems; ++i)
         if (keys[std::size_t(i)] != kSkip && randomizeKey(i))
             put(kRandomize, randomizeKey(i), keys[std::size_t(i)] != 0);

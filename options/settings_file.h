@@ -23,6 +23,8 @@ struct CStoredOptions {
     std::int32_t refreshRate = 15;
     std::int32_t width = 784;
     std::int32_t height = 546;
+    // The panel's zoom in percent.
+    std::int32_t zoom = 100;
 };
 
 // The per-machine settings file, named after the plug-in library with

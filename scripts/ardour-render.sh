@@ -7,6 +7,7 @@
 # session range.
 #
 #   scripts/ardour-render.sh PLUGIN.so|.vst3|.lv2 OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]
+#                            [--automate SYMBOL=VALUE]...
 #
 # OUT.wav is 32-bit float at the session rate (default 48000); the length is
 # N bars (default 8) at the demo's 120 bpm. Our host writes the demo state
@@ -15,6 +16,8 @@
 # saved session as the plug-in's chunk, as a project saved with it holds it.
 # For LV2 the state Ardour saved gets the loop in slot 0 the way our host's
 # --loop places one.
+# --automate (LV2) gives the parameter SYMBOL an automation lane in Ardour
+# that holds VALUE (0..1) from the start.
 # Ardour runs with a home, configuration and cache of its own in a temporary
 # folder and finds only this plug-in; --keep DIR keeps that folder.
 # Exit status 3: Ardour's tools are not installed.
@@ -22,20 +25,23 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  echo "usage: scripts/ardour-render.sh PLUGIN.so|.vst3|.lv2 OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR]" >&2
+  echo "usage: scripts/ardour-render.sh PLUGIN.so|.vst3|.lv2 OUT.wav [--host VORNIX-HOST] [--rate HZ] [--bars N] [--keep DIR] [--automate SYMBOL=VALUE]..." >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
 plugin=$(realpath "$1")
 out=$(realpath -m "$2")
 shift 2
-host=$ROOT/build/linux/vornix-host rate=48000 bars=8 keep=""
+host=$ROOT/build/linux/vornix-host rate=48000 bars=8 keep="" automate=()
 while [ $# -gt 0 ]; do
   case $1 in
     --host) host=$(realpath "$2") ;;
     --rate) rate=$2 ;;
     --bars) bars=$2 ;;
     --keep) keep=$2 ;;
+    --automate)
+      [[ ${2:-} =~ ^[a-z0-9_]+=[0-9.]+$ ]] || { echo "ardour-render: --automate takes SYMBOL=VALUE" >&2; exit 2; }
+      automate+=("$2") ;;
     *) usage ;;
   esac
   shift 2 || usage
@@ -113,7 +119,7 @@ notes="Vornix Test Notes"
 python3 "$ROOT/tests/ardour/ardour_session.py" notes "$ROOT/examples/demo.mid" "$rate" "$notes" \
   "$XDG_CONFIG_HOME/ardour7/scripts/vornix_test_notes.lua"
 
-ardour7-lua "$ROOT/tests/ardour/make_session.lua" "$work/session" demo "$rate" $format "$id" "$notes" >"$work/lua.log" 2>&1 || true
+ardour7-lua "$ROOT/tests/ardour/make_session.lua" "$work/session" demo "$rate" $format "$id" "$notes" "${automate[@]}" >"$work/lua.log" 2>&1 || true
 cat "$work/lua.log" >>"$log"
 grep -q "^make_session: $work/session:" "$work/lua.log" ||
   { grep -i "make_session\|error" "$work/lua.log" >&2; echo "ardour-render: no session was made" >&2; exit 1; }

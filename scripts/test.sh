@@ -158,7 +158,8 @@ fuzz() {
 # bundle in Ardour (its headless tools), each against our host's render of
 # the same state at the same rate and block size (LV2: the VST 2 render).
 # Ardour starts the transport inside a cycle, so the first block differs and
-# the sound is compared by level, not sample for sample. Then the full Ardour
+# the sound is compared by level, not sample for sample. An LV2 render with
+# the master faders automated in Ardour must be silent. Then the full Ardour
 # opens the VST 3 editor on a virtual display.
 ardour_render() {
   if ! command -v ardour7-export >/dev/null || ! command -v ardour7-lua >/dev/null; then
@@ -185,6 +186,12 @@ ardour_render() {
     fi
     python3 tests/ardour/ardour_session.py check "$WORK/ardour-$name.wav" "$reference" || status=1
   done
+  # Ardour's automation of an LV2 property reaches the instrument: both
+  # master faders held at 0 from the start silence the demo.
+  echo "ardour: Vornix.lv2 with its master faders automated to 0"
+  bash scripts/ardour-render.sh build/linux/Vornix.lv2 "$WORK/ardour-lv2-automated.wav" --bars 2 \
+    --automate master_volume_left=0 --automate master_volume_right=0 &&
+    python3 tests/ardour/ardour_session.py check-silent "$WORK/ardour-lv2-automated.wav" 4 || status=1
   # The VST 3 editor in Ardour's own window (the picture stays in the work folder).
   bash scripts/ardour-editor.sh build/linux/Vornix.vst3 "$WORK/ardour-vst3-editor.png" || status=1
   return $status

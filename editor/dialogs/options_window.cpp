@@ -143,6 +143,10 @@ void COptionsWindow::build() {
         e->setValue(model.heightText);
         e->onChange = [this](const std::string& t) { model.setHeightText(t); };
     }
+    if (auto* e = dynamic_cast<CEditField*>(control(opt::kIdZoom))) {
+        e->setValue(model.zoomText);
+        e->onChange = [this](const std::string& t) { model.setZoomText(t); };
+    }
 }
 
 void COptionsWindow::showChoices() {

@@ -239,6 +239,8 @@ void start(HWND d, COptionsDialog& m) {
     const std::string width = m.widthText, height = m.heightText;
     SetDlgItemTextW(d, kIdWidth, win32::widen(width).c_str());
     SetDlgItemTextW(d, kIdHeight, win32::widen(height).c_str());
+    const std::string zoom = m.zoomText;
+    SetDlgItemTextW(d, kIdZoom, win32::widen(zoom).c_str());
 }
 
 void command(HWND d, CDialogRun& run, int id, int code) {
@@ -285,6 +287,9 @@ void command(HWND d, CDialogRun& run, int id, int code) {
         return;
     case kIdWidth:
         if (code == EN_CHANGE) m.setWidthText(fieldText(d, kIdWidth));
+        return;
+    case kIdZoom:
+        if (code == EN_CHANGE) m.setZoomText(fieldText(d, kIdZoom));
         return;
     case kIdHeight:
         if (code == EN_CHANGE) m.setHeightText(fieldText(d, kIdHeight));

@@ -118,8 +118,9 @@ std::string pluginTurtle(const std::vector<CLv2Parameter>& parameters) {
     out << uri(kUiUri) << "\n    a ui:X11UI ;\n"
         << "    ui:binary <" << kBinary << "> ;\n"
         << "    lv2:requiredFeature ui:parent ;\n"
-        << "    lv2:optionalFeature ui:resize, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access> "
-           ";\n"
+        << "    lv2:optionalFeature ui:resize, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access>, "
+           "<http://lv2plug.in/ns/ext/options#options>, <http://lv2plug.in/ns/ext/urid#map> ;\n"
+        << "    <http://lv2plug.in/ns/ext/options#supportedOption> ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface .\n";
     return out.str();
 }

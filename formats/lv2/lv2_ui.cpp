@@ -2,7 +2,10 @@
 
 #include "platform/x11/x11_frame.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 #include <new>
@@ -15,6 +18,19 @@ void* feature(const LV2_Feature* const* features, const char* uri) {
     return nullptr;
 }
 
+// The host's ui:scaleFactor among its options; 0 when it sends none.
+double hostScaleFactor(const LV2_Feature* const* features) {
+    const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
+    const auto* options = static_cast<const LV2_Options_Option*>(feature(features, LV2_OPTIONS__options));
+    if (map == nullptr || map->map == nullptr || options == nullptr) return 0.0;
+    const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o)
+        if (o->key == scaleKey && o->type == floatType && o->size == sizeof(float) && o->value != nullptr)
+            return double(*static_cast<const float*>(o->value));
+    return 0.0;
+}
+
 } // namespace
 
 CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget) {
@@ -22,7 +38,7 @@ CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget)
     if (parent == nullptr) return nullptr;
     auto* instance = static_cast<CLv2Plugin*>(feature(features, LV2_INSTANCE_ACCESS_URI));
     const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize));
-    auto* ui = new (std::nothrow) CLv2Ui(instance, parent, resize);
+    auto* ui = new (std::nothrow) CLv2Ui(instance, parent, resize, hostScaleFactor(features));
     if (ui == nullptr) return nullptr;
     vx::gui::CNativeFrame* shown =
         ui->plugin ? ui->plugin->instrument().editor().nativeFrame() : ui->noticeFrame.get();
@@ -37,9 +53,17 @@ CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget)
     return ui;
 }
 
-CLv2Ui::CLv2Ui(CLv2Plugin* instance, void* parent, const LV2UI_Resize* resize)
+CLv2Ui::CLv2Ui(CLv2Plugin* instance, void* parent, const LV2UI_Resize* resize, double scaleFactor)
     : plugin(instance), hostResize(resize) {
-    const int width = CInstrument::kEditorWidth, height = CInstrument::kEditorHeight;
+    int width = CInstrument::kEditorWidth, height = CInstrument::kEditorHeight;
+    if (plugin) {
+        // A host that sends its scale is DPI-aware itself: the editor takes
+        // it instead of the system's (nonsense leaves it as it was).
+        CEditor& editor = plugin->instrument().editor();
+        if (scaleFactor > 0.0) editor.setHostScale(scaleFactor);
+        width = editor.deviceWidth();
+        height = editor.deviceHeight();
+    }
     if (hostResize && hostResize->ui_resize) hostResize->ui_resize(hostResize->handle, width, height);
     if (plugin) {
         plugin->setResizer(this);

@@ -27,7 +27,7 @@ public:
     bool showsEditor() const { return plugin != nullptr; }
 
 private:
-    CLv2Ui(CLv2Plugin* instance, void* parent, const LV2UI_Resize* resize);
+    CLv2Ui(CLv2Plugin* instance, void* parent, const LV2UI_Resize* resize, double scaleFactor);
     bool resizeUi(int width, int height) override;
 
     CLv2Plugin* plugin;

@@ -117,6 +117,10 @@ enum EffectOpcode : std::int32_t {
     effStopProcess = 72,
 };
 
+// effVendorSpecific's content-scale call: the host's scale factor in opt.
+constexpr std::int32_t kVendorContentScaleIndex = 0x50726553; // 'PreS'
+constexpr iptr kVendorContentScaleValue = 0x41654373;         // 'AeCs'
+
 enum HostOpcode : std::int32_t {
     audioMasterAutomate = 0,
     audioMasterVersion = 1,

@@ -226,6 +226,8 @@ iptr AudioEffectX::dispatcher(std::int32_t opcode, std::int32_t index, iptr valu
         return ptr ? canDo(static_cast<const char*>(ptr)) : 0;
     case effGetTailSize:
         return getTailSize();
+    case effVendorSpecific:
+        return vendorSpecific(index, value, ptr, opt);
     case effGetVstVersion:
         return getVstVersion();
     case effEditKeyDown:

@@ -128,6 +128,11 @@ public:
     virtual bool getProductString(char*) { return false; }
     virtual std::int32_t getVendorVersion() { return 0; }
     virtual std::int32_t canDo(const char*) { return 0; }
+    // effVendorSpecific: what a host adds beyond the opcodes; 0 when unknown.
+    virtual iptr vendorSpecific(std::int32_t index, iptr value, void* ptr, float opt) {
+        (void)index, (void)value, (void)ptr, (void)opt;
+        return 0;
+    }
     virtual std::int32_t getVstVersion() { return kVstVersion; }
     virtual std::int32_t getTailSize() { return 0; }
 

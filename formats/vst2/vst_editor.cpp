@@ -7,6 +7,10 @@ CVstEditor::CVstEditor(vst2::AudioEffect* owner, CEditor& editor) : vst2::AEffEd
 }
 
 bool CVstEditor::getRect(vst2::ERect** out) {
+    // The panel's size in the device pixels of its scale.
+    const vx::gui::CScale s = panel.scale();
+    rect = {0, 0, std::int16_t(s.toDevice(CEditor::kPanelHeight)),
+            std::int16_t(s.toDevice(CEditor::kPanelWidth))};
     *out = &rect;
     return true;
 }

@@ -9,7 +9,7 @@ class CVstEditor : public vst2::AEffEditor {
 public:
     CVstEditor(vst2::AudioEffect* effect, CEditor& editor);
 
-    // [ui] Always 784 x 546, whatever display size is stored.
+    // [ui] Always 784 x 546 at the panel's scale, whatever display size is stored.
     bool getRect(vst2::ERect** out) override;
     bool open(void* parent) override;
     void close() override;

@@ -3,6 +3,7 @@
 #include "engine/realtime_scope.h"
 #include "formats/vst2/vst_editor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -167,6 +168,16 @@ std::int32_t CVstPlugin::getVendorVersion() {
 std::int32_t CVstPlugin::canDo(const char* text) {
     if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0) return 1;
     return -1;
+}
+
+vst2::iptr CVstPlugin::vendorSpecific(std::int32_t index, vst2::iptr value, void* ptr, float opt) {
+    (void)ptr;
+    if (index == vst2::kVendorContentScaleIndex && value == vst2::kVendorContentScaleValue) {
+        if (!std::isfinite(opt) || opt <= 0.0f) return 0;
+        instrument().editor().setHostScale(double(opt));
+        return 1;
+    }
+    return 0;
 }
 
 void CVstPlugin::parameterChanged(std::int32_t index, float value) {

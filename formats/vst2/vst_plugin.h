@@ -53,6 +53,9 @@ public:
     bool getProductString(char* text) override;
     std::int32_t getVendorVersion() override;
     std::int32_t canDo(const char* text) override;
+    // The content-scale call many hosts send: index 'PreS', value 'AeCs'
+    // and the host's scale factor in opt.
+    vst2::iptr vendorSpecific(std::int32_t index, vst2::iptr value, void* ptr, float opt) override;
 
     CInstrument& instrument() { return *vornix; }
     CEngine& getEngine() { return vornix->engine(); }

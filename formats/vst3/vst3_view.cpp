@@ -40,7 +40,21 @@ tresult CVst3View::queryInterface(const char* wanted, void** obj) {
         addRef();
         return kResultOk;
     }
+    if (IPlugViewContentScaleSupport::iid.matches(wanted)) {
+        *obj = static_cast<IPlugViewContentScaleSupport*>(&scaleSupport);
+        addRef();
+        return kResultOk;
+    }
     return kNoInterface;
+}
+
+// A host that sends its scale is DPI-aware itself: the editor then takes this
+// factor instead of the system's, so nothing is scaled twice.
+tresult CVst3View::CScaleSupport::setContentScaleFactor(float factor) {
+    if (view.editor == nullptr) return kResultFalse;
+    if (!(factor > 0.0f) || factor > 1e6f) return kInvalidArgument;
+    view.editor->setHostScale(double(factor));
+    return kResultOk;
 }
 
 uint32 CVst3View::addRef() {
@@ -79,6 +93,9 @@ tresult CVst3View::attached(void* parent, FIDString type) {
     if (editor == nullptr) return kNotInitialized;
     if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue) return kInvalidArgument;
     if (shown) return kResultFalse;
+    // The host made the window at getSize's answer.
+    width = editor->deviceWidth();
+    height = editor->deviceHeight();
     if (!editor->open(parent)) return kResultFalse;
     shown = true;
     if (frame) {
@@ -141,7 +158,11 @@ tresult CVst3View::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
 
 tresult CVst3View::getSize(ViewRect* size) {
     if (size == nullptr) return kInvalidArgument;
-    *size = ViewRect{0, 0, width, height};
+    // Closed, the size is the panel's at the scale the host and zoom ask for.
+    if (!shown && editor)
+        *size = ViewRect{0, 0, editor->deviceWidth(), editor->deviceHeight()};
+    else
+        *size = ViewRect{0, 0, width, height};
     return kResultOk;
 }
 

@@ -77,6 +77,23 @@ private:
         CVst3View& view;
     };
 
+    // The host's display scale (IPlugViewContentScaleSupport).
+    class CScaleSupport final : public vst3::IPlugViewContentScaleSupport {
+    public:
+        explicit CScaleSupport(CVst3View& v) : view(v) {}
+        vst3::tresult VX_VST3_CALL queryInterface(const char* wanted, void** obj) override {
+            return view.queryInterface(wanted, obj);
+        }
+        vst3::uint32 VX_VST3_CALL addRef() override { return view.addRef(); }
+        vst3::uint32 VX_VST3_CALL release() override { return view.release(); }
+        vst3::tresult VX_VST3_CALL setContentScaleFactor(float factor) override;
+
+    private:
+        friend class CVst3View;
+        ~CScaleSupport() = default;
+        CVst3View& view;
+    };
+
     void detach();
 
     std::atomic<vst3::uint32> references{1};
@@ -86,6 +103,7 @@ private:
     vst3::linux_ui::IRunLoop* runLoop = nullptr;
     CTimer timer{*this};
     CInput input{*this};
+    CScaleSupport scaleSupport{*this};
     bool timerOn = false;
     bool inputOn = false;
     bool shown = false;

@@ -1,6 +1,7 @@
 #include "platform/gui/draw_context.h"
 
 #include "platform/gui/font_rasteriser.h"
+#include "platform/gui/resources.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,8 +76,8 @@ CDrawContext::CDrawContext(CBitmap& target) : bitmap(&target), base(target.bound
     rebuildClip();
 }
 
-CDrawContext::CDrawContext(CBitmap& target, CPoint origin, const CRegion& baseClip)
-    : bitmap(&target), org(origin), base(baseClip) {
+CDrawContext::CDrawContext(CBitmap& target, CPoint origin, const CRegion& baseClip, CScale scale)
+    : bitmap(&target), zoom(scale), org(origin), base(baseClip) {
     rebuildClip();
 }
 
@@ -101,23 +102,35 @@ void CDrawContext::clearClip() {
 }
 
 CRegion CDrawContext::clipRegion() const {
-    CRegion r = clip;
+    CRegion r = logicalClip;
     r.offset(-org.x, -org.y);
     return r;
 }
 
 void CDrawContext::rebuildClip() {
-    clip = base;
-    clip.intersect(bitmap->bounds());
+    logicalClip = base;
     if (userClip) {
         CRegion u = userLocal;
         u.offset(org.x, org.y);
-        clip.intersect(u);
+        logicalClip.intersect(u);
     }
+    if (zoom.identity()) {
+        logicalClip.intersect(bitmap->bounds());
+        clip = logicalClip;
+        return;
+    }
+    const CRect all{0, 0, zoom.toLogical(bitmap->width() - 1) + 1, zoom.toLogical(bitmap->height() - 1) + 1};
+    logicalClip.intersect(all);
+    clip = zoom.toDevice(logicalClip);
+    clip.intersect(bitmap->bounds());
+}
+
+CRect CDrawContext::toTarget(const CRect& local) const {
+    return zoom.toDevice(shifted(local, org));
 }
 
 void CDrawContext::fill(const CRect& r, CColour c) {
-    const CRect d = shifted(r, org).intersect(bitmap->bounds());
+    const CRect d = toTarget(r).intersect(bitmap->bounds());
     eachClipped(clip, d, [&](const CRect& p) {
         for (int y = p.top; y < p.bottom; ++y) std::fill_n(bitmap->row(y) + p.left, p.width(), c);
     });
@@ -126,6 +139,7 @@ void CDrawContext::fill(const CRect& r, CColour c) {
 void CDrawContext::fillRegion(const CRegion& localRegion, CColour c) {
     CRegion r = localRegion;
     r.offset(org.x, org.y);
+    r = zoom.toDevice(r);
     r.intersect(clip);
     const CRect b = bitmap->bounds();
     for (const CRect& rect : r.rects()) {
@@ -145,8 +159,20 @@ void CDrawContext::frame3d(const CRect& r, CColour topLeft, CColour bottomRight)
 void CDrawContext::line(CPoint a, CPoint b, CColour c) {
     const CRect area = clip.bounds().intersect(bitmap->bounds());
     if (area.empty()) return;
-    const std::int64_t ax = clampCoord(std::int64_t(a.x) + org.x), ay = clampCoord(std::int64_t(a.y) + org.y);
-    const std::int64_t bx = clampCoord(std::int64_t(b.x) + org.x), by = clampCoord(std::int64_t(b.y) + org.y);
+    if (!zoom.identity() && (a.x == b.x || a.y == b.y)) {
+        // Straight along an axis: the device pixels of its logical ones.
+        const auto past = [](int v) { return clampCoord(std::int64_t(v) + 1); };
+        fill({std::min(a.x, b.x), std::min(a.y, b.y), past(std::max(a.x, b.x)), past(std::max(a.y, b.y))}, c);
+        return;
+    }
+    // At a scale the line runs between the device blocks of its end pixels
+    // and is as thick as a logical pixel: drawn at that size, not widened.
+    const CPoint da =
+        zoom.toDevice(CPoint{clampCoord(std::int64_t(a.x) + org.x), clampCoord(std::int64_t(a.y) + org.y)});
+    const CPoint db =
+        zoom.toDevice(CPoint{clampCoord(std::int64_t(b.x) + org.x), clampCoord(std::int64_t(b.y) + org.y)});
+    const int pen = zoom.identity() ? 1 : zoom.size(1);
+    const std::int64_t ax = da.x, ay = da.y, bx = db.x, by = db.y;
     const bool xMajor = std::abs(bx - ax) >= std::abs(by - ay);
     // Step along the major axis; the minor coordinate is the exact line
     // rounded half up, so only the steps inside the clip are visited.
@@ -156,19 +182,28 @@ void CDrawContext::line(CPoint a, CPoint b, CColour c) {
     const std::int64_t step = a1 >= a0 ? 1 : -1;
     const std::int64_t lo = xMajor ? area.left : area.top, hi = xMajor ? area.right : area.bottom;
     // Steps i with lo <= a0 + i * step < hi.
+    // Steps i with lo <= a0 + i * step < hi (a thick pen reaches pen - 1 further).
+    const std::int64_t lower = lo - (pen - 1);
     std::int64_t iFirst = 0, iLast = n;
     if (step > 0) {
-        iFirst = std::max<std::int64_t>(iFirst, lo - a0);
+        iFirst = std::max<std::int64_t>(iFirst, lower - a0);
         iLast = std::min<std::int64_t>(iLast, hi - 1 - a0);
     } else {
         iFirst = std::max<std::int64_t>(iFirst, a0 - (hi - 1));
-        iLast = std::min<std::int64_t>(iLast, a0 - lo);
+        iLast = std::min<std::int64_t>(iLast, a0 - lower);
     }
     const bool oneRect = clip.rects().size() == 1;
     for (std::int64_t i = iFirst; i <= iLast; ++i) {
         const std::int64_t major = a0 + i * step;
         const std::int64_t minor = n == 0 ? m0 : m0 + floorDiv(2 * i * (m1 - m0) + n, 2 * n);
         const int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
+        if (pen > 1) {
+            const CRect d = CRect::sized(x, y, pen, pen).intersect(area);
+            eachClipped(clip, d, [&](const CRect& p) {
+                for (int yy = p.top; yy < p.bottom; ++yy) std::fill_n(bitmap->row(yy) + p.left, p.width(), c);
+            });
+            continue;
+        }
         if (!area.contains(x, y)) continue;
         if (!oneRect && !clip.contains(x, y)) continue;
         bitmap->setPixel(x, y, c);
@@ -186,6 +221,19 @@ void CDrawContext::copy(const CBitmap& src, int sx, int sy, int w, int h, int dx
     if (s.empty()) return;
     const std::int64_t atX = std::int64_t(dx) + (std::int64_t(s.left) - sx);
     const std::int64_t atY = std::int64_t(dy) + (std::int64_t(s.top) - sy);
+    if (!zoom.identity()) {
+        const CRect d = toTarget(CRect::sized(clampCoord(atX), clampCoord(atY), s.width(), s.height()));
+        if (&src == bitmap) {
+            const CRect part = zoom.toDevice(s).intersect(src.bounds());
+            const CBitmap e = extract(src, part);
+            blit(e, e.bounds(), d, false, 0);
+            return;
+        }
+        CRect part;
+        const CBitmap& from = sourceFor(src, s, part);
+        blit(from, part, d, false, 0);
+        return;
+    }
     if (&src == bitmap) {
         // Copying within the target: take the source part out first.
         copy(extract(src, s), 0, 0, s.width(), s.height(), clampCoord(atX), clampCoord(atY));
@@ -206,6 +254,19 @@ void CDrawContext::copyKeyed(const CBitmap& src, int sx, int sy, int w, int h, i
     if (s.empty()) return;
     const std::int64_t atX = std::int64_t(dx) + (std::int64_t(s.left) - sx);
     const std::int64_t atY = std::int64_t(dy) + (std::int64_t(s.top) - sy);
+    if (!zoom.identity()) {
+        const CRect d = toTarget(CRect::sized(clampCoord(atX), clampCoord(atY), s.width(), s.height()));
+        if (&src == bitmap) {
+            const CRect part = zoom.toDevice(s).intersect(src.bounds());
+            const CBitmap e = extract(src, part);
+            blit(e, e.bounds(), d, true, key);
+            return;
+        }
+        CRect part;
+        const CBitmap& from = sourceFor(src, s, part);
+        blit(from, part, d, true, key);
+        return;
+    }
     if (&src == bitmap) {
         copyKeyed(extract(src, s), 0, 0, s.width(), s.height(), clampCoord(atX), clampCoord(atY), key);
         return;
@@ -225,8 +286,71 @@ void CDrawContext::copyKeyed(const CBitmap& src, int sx, int sy, int w, int h, i
     });
 }
 
+const CBitmap& CDrawContext::sourceFor(const CBitmap& src, const CRect& logicalPart, CRect& part) const {
+    const CScaledSkin sharp = scaledSkinBitmap(src, zoom);
+    part = sharp.scale.toDevice(logicalPart);
+    return *sharp.bitmap;
+}
+
+void CDrawContext::blit(const CBitmap& src, const CRect& s, const CRect& d, bool keyed, CColour key) {
+    if (s.empty() || d.empty() || src.empty()) return;
+    const CRect visible = d.intersect(bitmap->bounds());
+    const CColour k = key & 0xffffffu;
+    // Destination pixel i takes source pixel floor((i + 0.5) * srcSize / dstSize),
+    // which is the pixel itself when the sizes agree.
+    const std::int64_t sw = s.width(), sh = s.height();
+    const std::int64_t dw = d.width(), dh = d.height();
+    eachClipped(clip, visible, [&](const CRect& p) {
+        const std::int64_t den = 2 * dw;
+        const std::int64_t startNum = (2 * std::int64_t(p.left - d.left) + 1) * sw;
+        const std::int64_t stepWhole = (2 * sw) / den, stepRest = (2 * sw) % den;
+        for (int y = p.top; y < p.bottom; ++y) {
+            const std::int64_t syAbs = s.top + (2 * std::int64_t(y - d.top) + 1) * sh / (2 * dh);
+            if (syAbs < 0 || syAbs >= src.height()) continue;
+            const CColour* srow = src.row(int(syAbs));
+            CColour* drow = bitmap->row(y);
+            if (sw == dw) {
+                const std::int64_t first = s.left + (p.left - d.left);
+                if (first >= 0 && first + p.width() <= src.width()) {
+                    if (!keyed) {
+                        std::memcpy(drow + p.left, srow + first, sizeof(CColour) * std::size_t(p.width()));
+                        continue;
+                    }
+                    const CColour* sp = srow + first;
+                    CColour* dp = drow + p.left;
+                    for (int x = 0; x < p.width(); ++x)
+                        if ((sp[x] & 0xffffffu) != k) dp[x] = sp[x];
+                    continue;
+                }
+            }
+            std::int64_t q = startNum / den, r = startNum % den;
+            for (int x = p.left; x < p.right; ++x) {
+                const std::int64_t sxAbs = s.left + q;
+                if (sxAbs >= 0 && sxAbs < src.width() && (!keyed || (srow[sxAbs] & 0xffffffu) != k))
+                    drow[x] = srow[sxAbs];
+                q += stepWhole;
+                r += stepRest;
+                if (r >= den) r -= den, ++q;
+            }
+        }
+    });
+}
+
 void CDrawContext::stretch(const CBitmap& src, const CRect& srcRect, const CRect& dst) {
     if (srcRect.empty() || dst.empty() || src.empty()) return;
+    if (!zoom.identity()) {
+        if (&src == bitmap) {
+            const CRect part = zoom.toDevice(srcRect).intersect(src.bounds());
+            if (part.empty()) return;
+            const CBitmap e = extract(src, part);
+            blit(e, zoom.toDevice(srcRect).offset(-part.left, -part.top), toTarget(dst), false, 0);
+            return;
+        }
+        CRect part;
+        const CBitmap& from = sourceFor(src, srcRect, part);
+        blit(from, part, toTarget(dst), false, 0);
+        return;
+    }
     if (&src == bitmap) {
         const CRect s = srcRect.intersect(src.bounds());
         if (s.empty()) return;
@@ -263,30 +387,35 @@ void CDrawContext::stretch(const CBitmap& src, const CRect& srcRect, const CRect
 int CDrawContext::text(std::string_view utf8, const CRect& box, CColour c, bool ellipsis, int pixelHeight) {
     CFontRasteriser& font = CFontRasteriser::uiFont();
     if (!font.valid() || box.empty() || utf8.empty()) return 0;
+    // At a scale the glyphs are rasterised at their scaled height in the
+    // device box; what is reported stays logical.
+    const CRect boxT = toTarget(box);
+    if (!zoom.identity()) pixelHeight = zoom.size(pixelHeight);
+    const int boxWidth = boxT.width();
     std::vector<CGlyphPlacement> glyphs;
     int width = font.layout(utf8, pixelHeight, glyphs);
-    if (ellipsis && width > box.width()) {
+    if (ellipsis && width > boxWidth) {
         // As many characters as fit with the dots after them. Kerning
         // against the first dot can move the end either way, so the guess
         // from the plain widths is settled on the real line.
         std::vector<CGlyphPlacement> line;
         const int dotsWidth = font.layout("...", pixelHeight, line);
         std::size_t keep = 0;
-        while (keep < glyphs.size() && glyphs[keep].end + dotsWidth <= box.width()) ++keep;
+        while (keep < glyphs.size() && glyphs[keep].end + dotsWidth <= boxWidth) ++keep;
         std::string shortened;
         auto widthKeeping = [&](std::size_t n) {
             shortened.assign(utf8.substr(0, n == 0 ? 0 : glyphs[n - 1].byteEnd));
             shortened += "...";
             return font.layout(shortened, pixelHeight, line);
         };
-        while (keep < glyphs.size() && widthKeeping(keep + 1) <= box.width()) ++keep;
-        while (keep > 0 && widthKeeping(keep) > box.width()) --keep;
+        while (keep < glyphs.size() && widthKeeping(keep + 1) <= boxWidth) ++keep;
+        while (keep > 0 && widthKeeping(keep) > boxWidth) --keep;
         width = widthKeeping(keep);
         glyphs.swap(line);
     }
-    const CRect boxT = shifted(box, org);
     const CRect area = boxT.intersect(bitmap->bounds());
-    if (area.empty()) return std::min(width, box.width());
+    const int logicalWidth = zoom.identity() ? width : int((std::int64_t(width) * 100 + 50) / zoom.percent());
+    if (area.empty()) return std::min(logicalWidth, box.width());
     const int baseline = boxT.top + font.baseline(pixelHeight);
     for (const CGlyphPlacement& g : glyphs) {
         const CGlyph& gl = *g.glyph;
@@ -306,7 +435,7 @@ int CDrawContext::text(std::string_view utf8, const CRect& box, CColour c, bool 
             }
         });
     }
-    return std::min(width, box.width());
+    return std::min(logicalWidth, box.width());
 }
 
 int textWidth(std::string_view utf8, int pixelHeight) {

@@ -3,6 +3,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/region.h"
+#include "platform/gui/scale.h"
 
 #include <string_view>
 
@@ -14,13 +15,20 @@ namespace vx::gui {
 // optional clip region on top of it that the painter chooses. Every
 // operation stays inside both clips and the target; nothing ever writes
 // outside the target's pixels.
+//
+// With a scale other than 100 % the target holds device pixels while the
+// origin, the clips and every operation stay in logical pixels: fills and
+// lines cover the device pixels of their logical ones, text is rasterised at
+// its scaled height, and a skin bitmap is taken from its copy drawn at that
+// scale (scaledSkinBitmap), so nothing is stretched that has a sharper form.
 class CDrawContext {
 public:
     explicit CDrawContext(CBitmap& target);
-    CDrawContext(CBitmap& target, CPoint origin, const CRegion& baseClip);
+    CDrawContext(CBitmap& target, CPoint origin, const CRegion& baseClip, CScale scale = {});
 
     CBitmap& target() { return *bitmap; }
     CPoint origin() const { return org; }
+    CScale scale() const { return zoom; }
     // [ui] Local (0, 0) lands on target (origin.x, origin.y); the base clip
     // is given in target coordinates.
     void reset(CPoint origin, const CRegion& baseClip);
@@ -46,7 +54,7 @@ public:
     void copy(const CBitmap& src, int dx, int dy) { copy(src, 0, 0, src.width(), src.height(), dx, dy); }
     // The same, leaving the target unchanged wherever the source pixel is key.
     void copyKeyed(const CBitmap& src, int sx, int sy, int w, int h, int dx, int dy, CColour key);
-    // Nearest-pixel scaling of srcRect of src onto dst.
+    // Nearest-pixel scaling of srcRect of src onto dst (both logical).
     void stretch(const CBitmap& src, const CRect& srcRect, const CRect& dst);
 
     // Text in the bundled UI font, its top-left at the box's top-left,
@@ -58,11 +66,20 @@ public:
 
 private:
     void rebuildClip();
+    CRect toTarget(const CRect& local) const;
+    // Nearest-pixel copy of src's device part s onto the target's device
+    // rectangle d, skipping key pixels when keyed.
+    void blit(const CBitmap& src, const CRect& s, const CRect& d, bool keyed, CColour key);
+    // The source to read for a logical bitmap at this scale, and the rect of
+    // its logical part there.
+    const CBitmap& sourceFor(const CBitmap& src, const CRect& logicalPart, CRect& part) const;
 
     CBitmap* bitmap;
+    CScale zoom;
     CPoint org{};
     CRegion base;
-    CRegion clip; // target coordinates: base, target bounds and the painter's clip
+    CRegion clip;        // target device pixels: base, target bounds and the painter's clip
+    CRegion logicalClip; // the same in logical frame coordinates
     bool userClip = false;
     CRegion userLocal;
 };

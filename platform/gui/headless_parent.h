@@ -78,4 +78,15 @@ struct VxHeadlessParent {
     std::int32_t dropAccepted;
 };
 
+// A record over a host's pixel buffer of width x height, all else zero.
+inline VxHeadlessParent headlessParentOver(std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
+    VxHeadlessParent p{};
+    p.magic = VxHeadlessParent::kMagic;
+    p.version = VxHeadlessParent::kVersion;
+    p.width = width;
+    p.height = height;
+    p.pixels = pixels;
+    return p;
+}
+
 } // namespace vx::gui

@@ -27,8 +27,20 @@ public:
     virtual bool pump() = 0;
     // The clock the root's timers and the editor's refresh throttle run on.
     virtual std::uint32_t nowMs() = 0;
-    // The frame's size follows the host window (sizeWindow, a user's drag).
+    // The frame's logical size follows the host window (sizeWindow, a
+    // user's drag); the system window takes the frame's device size.
     virtual void resize(int width, int height) { tree.resize(width, height); }
+    // A new scale for the same logical size: the frame and the system
+    // window grow or shrink with it.
+    void setScale(CScale scale) {
+        tree.setScale(scale, tree.width(), tree.height());
+        resize(tree.width(), tree.height());
+    }
+    // The system's own scale of the window (its DPI on Windows), and the
+    // callback that hears of a change of it; the editor decides what to make
+    // of it.
+    virtual CScale systemScale() { return {}; }
+    std::function<void(CScale)> systemScaleChanged;
     // The system's own window of the frame (an HWND), which the system's
     // dialogs take as their owner; nullptr where there is none.
     virtual void* systemHandle() { return nullptr; }

@@ -32,6 +32,16 @@ public:
     CRegion& subtract(const CRect& r) { return subtract(CRegion(r)); }
     CRegion& intersect(const CRect& r);
     CRegion& offset(int dx, int dy);
+    // Every edge taken through edge(), which must keep the order of edges
+    // and never make two different ones meet (a scale up does both): the
+    // bands stay bands.
+    template <class F> CRegion mappedEdges(F edge) const {
+        CRegion out;
+        out.bands.reserve(bands.size());
+        for (const CRect& r : bands)
+            out.bands.push_back({edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)});
+        return out;
+    }
     void clear() { bands.clear(); }
 
     friend bool operator==(const CRegion&, const CRegion&) = default;

@@ -174,7 +174,7 @@ CPoint CView::frameOrigin() const {
 
 CRect CView::frameVisibleRect() const {
     if (!alive || !shown) return {};
-    if (!up) return owner ? place.intersect(owner->frame().bounds()) : CRect{};
+    if (!up) return owner ? place.intersect(CRect{0, 0, owner->width(), owner->height()}) : CRect{};
     const CRect parentClient = up->frameClientRect();
     if (parentClient.empty()) return {};
     const CPoint o = up->frameOrigin();

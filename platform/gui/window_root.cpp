@@ -15,8 +15,9 @@ std::int32_t ahead(std::uint32_t later, std::uint32_t earlier) {
 
 } // namespace
 
-CWindowRoot::CWindowRoot(int width, int height) : pixels(std::max(0, width), std::max(0, height)) {
-    invalidate(pixels.bounds(), true);
+CWindowRoot::CWindowRoot(int width, int height)
+    : pixels(std::max(0, width), std::max(0, height)), logical(pixels.bounds()) {
+    invalidate(logical, true);
 }
 
 CWindowRoot::~CWindowRoot() {
@@ -34,7 +35,7 @@ bool CWindowRoot::setTop(CView* view) {
         topView = view;
     }
     if (!view) return true;
-    const CRect full = pixels.bounds();
+    const CRect full = logical;
     const bool resized = view->place.width() != full.width() || view->place.height() != full.height();
     view->place = full;
     invalidate(full, true);
@@ -43,15 +44,23 @@ bool CWindowRoot::setTop(CView* view) {
 }
 
 void CWindowRoot::resize(int width, int height) {
-    pixels.resize(std::max(0, width), std::max(0, height));
-    dirty.intersect(pixels.bounds());
-    erase.intersect(pixels.bounds());
-    invalidate(pixels.bounds(), true);
+    logical = {0, 0, std::max(0, width), std::max(0, height)};
+    pixels.resize(zoom.toDevice(logical.right), zoom.toDevice(logical.bottom));
+    dirty.intersect(logical);
+    erase.intersect(logical);
+    invalidate(logical, true);
     if (topView) setTop(topView);
 }
 
+void CWindowRoot::setScale(CScale scale, int width, int height) {
+    zoom = scale;
+    // A new pixel grid: nothing of the old frame is worth keeping.
+    pixels = CBitmap();
+    resize(width, height);
+}
+
 void CWindowRoot::invalidate(const CRect& r, bool withErase) {
-    const CRect part = r.intersect(pixels.bounds());
+    const CRect part = r.intersect(logical);
     if (part.empty()) return;
     dirty.unite(part);
     if (withErase) erase.unite(part);
@@ -64,10 +73,14 @@ std::vector<CRect> CWindowRoot::paint() {
     dirty.clear();
     CRegion eraseArea = std::move(erase);
     erase.clear();
-    area.intersect(pixels.bounds());
+    area.intersect(logical);
     eraseArea.intersect(area);
-    if (topView) paintView(topView, {0, 0}, pixels.bounds(), area, eraseArea);
-    return area.rects();
+    if (topView) paintView(topView, {0, 0}, logical, area, eraseArea);
+    if (zoom.identity()) return area.rects();
+    std::vector<CRect> painted;
+    painted.reserve(area.rects().size());
+    for (const CRect& r : area.rects()) painted.push_back(zoom.toDevice(r));
+    return painted;
 }
 
 void CWindowRoot::paintView(CView* v, CPoint parentOrigin, const CRect& parentClip, const CRegion& area,
@@ -86,7 +99,7 @@ void CWindowRoot::paintView(CView* v, CPoint parentOrigin, const CRect& parentCl
         CRegion edges(mine);
         edges.subtract(client);
         if (!edges.empty()) {
-            CDrawContext dc(pixels, {win.left, win.top}, edges);
+            CDrawContext dc(pixels, {win.left, win.top}, edges, zoom);
             v->onNcPaint(dc);
             if (!v->alive) return;
         }
@@ -101,11 +114,11 @@ void CWindowRoot::paintView(CView* v, CPoint parentOrigin, const CRect& parentCl
         CRegion toErase(own);
         toErase.intersect(eraseArea);
         if (!toErase.empty()) {
-            CDrawContext dc(pixels, content, toErase);
+            CDrawContext dc(pixels, content, toErase, zoom);
             v->onEraseBackground(dc);
             if (!v->alive) return;
         }
-        CDrawContext dc(pixels, content, own);
+        CDrawContext dc(pixels, content, own, zoom);
         v->onPaint(dc);
         if (!v->alive) return;
     }
@@ -115,7 +128,7 @@ void CWindowRoot::paintView(CView* v, CPoint parentOrigin, const CRect& parentCl
 
 CView* CWindowRoot::viewAt(CPoint p) const {
     CView* v = topView;
-    if (!v || !v->alive || !v->shown || !pixels.bounds().contains(p.x, p.y)) return nullptr;
+    if (!v || !v->alive || !v->shown || !logical.contains(p.x, p.y)) return nullptr;
     CRect win = v->place;
     if (!win.contains(p.x, p.y)) return nullptr;
     for (;;) {
@@ -141,7 +154,9 @@ CView* CWindowRoot::target(CPoint p) const {
     return captureView ? captureView : viewAt(p);
 }
 
-void CWindowRoot::mouseDown(CPoint p, bool right, unsigned flags, std::uint32_t nowMs) {
+void CWindowRoot::mouseDown(CPoint devicePoint, bool right, unsigned flags, std::uint32_t nowMs) {
+    // The one place where the pointer leaves device pixels.
+    const CPoint p = zoom.toLogical(devicePoint);
     clock = nowMs;
     CView* v = target(p);
     if (!v) return;
@@ -170,7 +185,8 @@ void CWindowRoot::mouseDown(CPoint p, bool right, unsigned flags, std::uint32_t 
         v->onLeftDown(local, flags);
 }
 
-void CWindowRoot::mouseUp(CPoint p, bool right, unsigned flags) {
+void CWindowRoot::mouseUp(CPoint devicePoint, bool right, unsigned flags) {
+    const CPoint p = zoom.toLogical(devicePoint);
     CView* v = target(p);
     if (!v) return;
     const CPoint o = v->frameOrigin();
@@ -181,7 +197,8 @@ void CWindowRoot::mouseUp(CPoint p, bool right, unsigned flags) {
         v->onLeftUp(local, flags);
 }
 
-void CWindowRoot::mouseMove(CPoint p, unsigned flags) {
+void CWindowRoot::mouseMove(CPoint devicePoint, unsigned flags) {
+    const CPoint p = zoom.toLogical(devicePoint);
     CView* v = target(p);
     if (!v) return;
     const CPoint o = v->frameOrigin();
@@ -197,7 +214,8 @@ bool CWindowRoot::keyDown(int key, unsigned flags) {
     return false;
 }
 
-bool CWindowRoot::mouseWheel(CPoint p, int delta, bool horizontal, unsigned flags) {
+bool CWindowRoot::mouseWheel(CPoint devicePoint, int delta, bool horizontal, unsigned flags) {
+    const CPoint p = zoom.toLogical(devicePoint);
     if (captureView) return false;
     int& rest = wheelRest[horizontal ? 1 : 0];
     delta = std::clamp(delta, -kMaxWheelDelta, kMaxWheelDelta);
@@ -215,8 +233,10 @@ bool CWindowRoot::mouseWheel(CPoint p, int delta, bool horizontal, unsigned flag
     return false;
 }
 
-CView* CWindowRoot::dropTarget(CPoint p, const std::vector<std::string>& files, CPoint& local, bool& accept) {
+CView* CWindowRoot::dropTarget(CPoint devicePoint, const std::vector<std::string>& files, CPoint& local,
+                               bool& accept) {
     accept = false;
+    const CPoint p = zoom.toLogical(devicePoint);
     for (CView* v = viewAt(p); v;) {
         const CPoint o = v->frameOrigin();
         local = {p.x - o.x, p.y - o.y};

@@ -2,6 +2,7 @@
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/region.h"
+#include "platform/gui/scale.h"
 #include "platform/gui/view.h"
 
 #include <cstdint>
@@ -25,12 +26,18 @@ public:
 // backend feeds it the host's mouse, key and clock and presents the frame
 // parts that paint() reports. Every call is [ui].
 //
+// The tree lives in logical pixels; the frame holds device pixels, the
+// logical size times the scale (CScale). Input comes in device pixels and is
+// mapped to logical ones here, once, so every gesture measures the same at
+// every scale; paint() reports device rectangles.
+//
 // Handlers may destroy any window (their own included) at any time; the
 // root never touches a view after a handler that could have destroyed it
 // without checking. Deleting the root itself from inside a handler is not
 // supported.
 class CWindowRoot {
 public:
+    // Width and height in logical pixels, at 100 %.
     explicit CWindowRoot(int width, int height);
     CWindowRoot(const CWindowRoot&) = delete;
     CWindowRoot& operator=(const CWindowRoot&) = delete;
@@ -43,12 +50,18 @@ public:
     // window is kept, its timers stop). nullptr only removes the top.
     bool setTop(CView* view);
     CView* top() const { return topView; }
-    // A new frame size (the host resized the window): everything is dirty.
+    // A new logical size (the host resized the window): everything is dirty.
     void resize(int width, int height);
+    // A new scale with the logical size to keep: the frame is made anew.
+    void setScale(CScale scale, int width, int height);
+    CScale scale() const { return zoom; }
+    // The logical size; the frame's is this at the scale.
+    int width() const { return logical.width(); }
+    int height() const { return logical.height(); }
     CBitmap& frame() { return pixels; }
     const CBitmap& frame() const { return pixels; }
 
-    // Frame coordinates.
+    // Logical frame coordinates.
     void invalidate(const CRect& r, bool erase);
     const CRegion& dirtyRegion() const { return dirty; }
     const CRegion& eraseRegion() const { return erase; }
@@ -57,9 +70,10 @@ public:
     // children, with onEraseBackground first where erasing was asked for;
     // returns the painted rectangles (frame coordinates) and clears the dirty
     // area. Invalidations made while painting wait for the next paint.
+    // The rectangles are the frame's device pixels.
     std::vector<CRect> paint();
 
-    // Input from the backend, frame coordinates. A press goes to the
+    // Input from the backend, device pixels of the frame. A press goes to the
     // deepest visible view under the point (or the capturing view); a
     // second left press within kDoubleClickMs and kDoubleClickDistance
     // pixels of the first on the same view is a double click (a third press
@@ -77,7 +91,7 @@ public:
     bool mouseWheel(CPoint p, int delta, bool horizontal, unsigned flags);
     // More than this in one event is taken as this much.
     static constexpr int kMaxWheelDelta = 100 * kWheelDelta;
-    // Files dragged from another program: over p they go to the deepest
+    // Files dragged from another program: over p (device pixels) they go to the deepest
     // visible view under the point and up its parents until one answers
     // (onDragOver); true when that one would take them. A view that answered
     // before and no longer does hears onDragLeave. drop asks the same way and
@@ -107,6 +121,7 @@ public:
     // (the backend) hears of every change of that.
     bool keyboardNeeded() const;
     void setKeyboardFollower(CKeyboardFollower* f) { follower = f; }
+    // Logical frame coordinates.
     CView* viewAt(CPoint framePoint) const;
 
     // Called by CView.
@@ -137,9 +152,11 @@ private:
     CView* target(CPoint p) const;
     void reportKeyboard();
     // The view that answers for p and the point in its client coordinates.
-    CView* dropTarget(CPoint p, const std::vector<std::string>& files, CPoint& local, bool& accept);
+    CView* dropTarget(CPoint devicePoint, const std::vector<std::string>& files, CPoint& local, bool& accept);
 
     CBitmap pixels;
+    CRect logical;
+    CScale zoom;
     CView* topView = nullptr;
     CRegion dirty;
     CRegion erase;

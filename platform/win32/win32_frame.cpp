@@ -3,6 +3,7 @@
 #include "platform/gui/view.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/win32_drop.h"
+#include "platform/win32/window_dpi.h"
 
 #include <windowsx.h>
 
@@ -117,9 +118,16 @@ std::uint32_t CWin32Frame::nowMs() {
     return vx::sys::timeMs();
 }
 
+CScale CWin32Frame::systemScale() {
+    return windowDpiScale(hwnd);
+}
+
 void CWin32Frame::resize(int width, int height) {
     CNativeFrame::resize(width, height);
-    if (hwnd) SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    // The window holds the frame's device pixels.
+    if (hwnd)
+        SetWindowPos(hwnd, nullptr, 0, 0, root().frame().width(), root().frame().height(),
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void CWin32Frame::keyboardNeeded(bool) {
@@ -211,6 +219,11 @@ LRESULT CWin32Frame::handle(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
+    case kDpiChanged:
+    case kDpiChangedAfterParent:
+        // Moved to a monitor of another DPI (or the system's setting changed).
+        if (systemScaleChanged) systemScaleChanged(windowDpiScale(w));
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);

@@ -31,6 +31,8 @@ public:
     std::uint32_t nowMs() override;
     void resize(int width, int height) override;
     void* systemHandle() override { return hwnd; }
+    // The window's DPI where it is DPI-aware (platform/win32/window_dpi.h).
+    CScale systemScale() override;
 
     HWND window() const { return hwnd; }
     // Files dragged onto the window (platform/win32/win32_drop.h); null once it is gone.

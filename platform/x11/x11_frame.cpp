@@ -153,7 +153,8 @@ void CX11Frame::resize(int width, int height) {
     CNativeFrame::resize(width, height);
     if (!gone) {
         CErrorTrap trap(connection);
-        XResizeWindow(connection, child, unsigned(width), unsigned(height));
+        // The window holds the frame's device pixels.
+        XResizeWindow(connection, child, unsigned(root().frame().width()), unsigned(root().frame().height()));
         trap.failed();
     }
     makeImage();

@@ -9,6 +9,10 @@
       puts its chunk into the plug-in's saved state, the way a project saved
       with that state holds it: the VST 2 chunk, or the component state of
       the VST 3 preset Ardour keeps
+  ardour_session.py check ARDOUR.wav HOST.wav
+      compares Ardour's render with our host's by length and level
+  ardour_session.py check-silent OUT.wav SECONDS
+      checks that a render of SECONDS is silent on every channel
 """
 import array
 import base64
@@ -307,6 +311,22 @@ def check(ardour_path, host_path):
     return 1 if problems else 0
 
 
+def check_silent(path, seconds):
+    rate, channels = read_float_wav(path)
+    frames = int(float(seconds) * rate + 0.5)
+    problems = []
+    if len(channels[0]) != frames:
+        problems.append(f"length: {len(channels[0])} frames, not {frames}")
+    for c, x in enumerate(channels):
+        peak = max(map(abs, x), default=0.0)
+        print(f"check-silent: channel {c}: peak {peak:.6f}")
+        if peak > 1e-4:
+            problems.append(f"channel {c} is not silent (peak {peak:.4f})")
+    for p in problems:
+        print(f"check-silent: {p}", file=sys.stderr)
+    return 1 if problems else 0
+
+
 def main(argv):
     try:
         if len(argv) == 5 and argv[0] == "notes":
@@ -317,6 +337,8 @@ def main(argv):
             prepare(*argv[1:])
         elif len(argv) == 3 and argv[0] == "check":
             return check(argv[1], argv[2])
+        elif len(argv) == 3 and argv[0] == "check-silent":
+            return check_silent(argv[1], argv[2])
         else:
             print(__doc__, file=sys.stderr)
             return 2

@@ -20,6 +20,12 @@ namespace {
 
 using vxtest::CEditorHarness;
 
+// Every gesture of the editing windows runs at 100, 150 and 200 %: the grid
+// cells, curve points and thresholds are panel pixels at every zoom.
+class SequencerGrid : public ::testing::TestWithParam<int> {};
+class CurveWindow : public ::testing::TestWithParam<int> {};
+class PatternGrid : public ::testing::TestWithParam<int> {};
+
 constexpr int kGridX = 374, kGridY = 225, kGridH = 135;
 constexpr int kCurveX = 374, kCurveY = 393;
 constexpr int kCurveW = 383 - 6, kCurveH = 135 - 6;
@@ -53,7 +59,8 @@ public:
 private:
     CInput& add(std::int32_t type, int x, int y, unsigned flags) {
         if (h.parent.eventCount == vx::gui::VxHeadlessParent::kMaxEvents) h.idle(20);
-        h.parent.events[h.parent.eventCount++] = {type, x, y, flags, 0};
+        // Panel points, in the window's pixels at the zoom.
+        h.parent.events[h.parent.eventCount++] = {type, h.zoom.toDevice(x), h.zoom.toDevice(y), flags, 0};
         return *this;
     }
     CEditorHarness& h;
@@ -66,8 +73,8 @@ std::pair<int, int> gridPoint(int step, int note) {
 
 // ---- Sequencer grid ------------------------------------------------------
 
-TEST(SequencerGrid, DrawingALineAcrossTheGridWritesEveryStepPassed) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, DrawingALineAcrossTheGridWritesEveryStepPassed) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     auto noteOf = [](int s) { return 50 + (s * 5) % 17; };
     CInput in(h);
@@ -111,7 +118,7 @@ std::pair<int, int> cell(int step, int note) {
     return {3 * step + 1, kGridH - (note - 48) * 7 - 3};
 }
 
-TEST(SequencerGrid, AFastStrokeWritesEveryStepBetweenTwoMousePositionsAlongTheLine) {
+TEST_P(SequencerGrid, AFastStrokeWritesEveryStepBetweenTwoMousePositionsAlongTheLine) {
     const CStrokeCase cases[] = {
         {"rising to the right in one move", {cell(10, 50), cell(20, 60), cell(20, 60)}, {{10, 20, 50, 1}}},
         {"falling to the left in one move", {cell(40, 64), cell(30, 54), cell(30, 54)}, {{30, 40, 54, 1}}},
@@ -131,7 +138,7 @@ TEST(SequencerGrid, AFastStrokeWritesEveryStepBetweenTwoMousePositionsAlongTheLi
     };
     for (const CStrokeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CEditorHarness h;
+        CEditorHarness h(GetParam());
         h.openPanel();
         CInput in(h);
         for (std::size_t i = 0; i < c.stroke.size(); ++i) {
@@ -152,7 +159,7 @@ TEST(SequencerGrid, AFastStrokeWritesEveryStepBetweenTwoMousePositionsAlongTheLi
     }
 }
 
-TEST(SequencerGrid, AStrokeFromFarOutsideVisitsOnlyTheGridsColumns) {
+TEST_P(SequencerGrid, AStrokeFromFarOutsideVisitsOnlyTheGridsColumns) {
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
     const struct {
         vx::gui::CPoint from, to;
@@ -176,8 +183,8 @@ TEST(SequencerGrid, AStrokeFromFarOutsideVisitsOnlyTheGridsColumns) {
     }
 }
 
-TEST(SequencerGrid, TheKeysMarkTheDrawnNoteUntilTheButtonIsReleased) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, TheKeysMarkTheDrawnNoteUntilTheButtonIsReleased) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     const CKeyStrip& keys = h.engine().sequencer.keyStrip();
     // The C at the bottom of the strip, note 48.
@@ -194,8 +201,8 @@ TEST(SequencerGrid, TheKeysMarkTheDrawnNoteUntilTheButtonIsReleased) {
     EXPECT_EQ(h.engine().sequencer.step(32), 48) << "the drawn steps stay";
 }
 
-TEST(SequencerGrid, MovingWithoutAPressDrawsNothingAndAPressOnTheEdgeDoesNotDraw) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, MovingWithoutAPressDrawsNothingAndAPressOnTheEdgeDoesNotDraw) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CInput in(h);
     const auto [x, y] = gridPoint(10, 55);
@@ -215,8 +222,8 @@ TEST(SequencerGrid, MovingWithoutAPressDrawsNothingAndAPressOnTheEdgeDoesNotDraw
     for (int s = 11; s < 128; ++s) EXPECT_EQ(seq.step(s), 60) << s;
 }
 
-TEST(SequencerGrid, DraggingAboveTheTopWhileCapturedEntersTheTopRowOnly) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, DraggingAboveTheTopWhileCapturedEntersTheTopRowOnly) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CInput in(h);
     const auto [x, y] = gridPoint(5, 60);
@@ -229,8 +236,8 @@ TEST(SequencerGrid, DraggingAboveTheTopWhileCapturedEntersTheTopRowOnly) {
     EXPECT_EQ(seq.step(7), 48 + kGridH / 7);
 }
 
-TEST(SequencerGrid, ZoomAndScrollButtonsChangeTheRows) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, ZoomAndScrollButtonsChangeTheRows) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CEngine& e = h.engine();
     CInput in(h);
@@ -264,8 +271,8 @@ TEST(SequencerGrid, ZoomAndScrollButtonsChangeTheRows) {
     EXPECT_EQ(e.sequencer.step(10), 49 + (kGridH - 100) / 2);
 }
 
-TEST(SequencerGrid, ThePlayheadStepIsLitAndMovesWithItsRepaint) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, ThePlayheadStepIsLitAndMovesWithItsRepaint) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CSequencer& seq = h.engine().sequencer;
     const auto [x0, y0] = gridPoint(0, 60);
@@ -277,8 +284,8 @@ TEST(SequencerGrid, ThePlayheadStepIsLitAndMovesWithItsRepaint) {
     EXPECT_EQ(h.pixel(x40, y40), CSequencerView::kPlayheadCell);
 }
 
-TEST(SequencerGrid, StepsWrittenElsewhereShowAtTheNextRepaintInterval) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, StepsWrittenElsewhereShowAtTheNextRepaintInterval) {
+    CEditorHarness h(GetParam());
     h.engine().displayRefreshRate = 15;
     h.openPanel();
     h.idle(1000);
@@ -295,8 +302,8 @@ TEST(SequencerGrid, StepsWrittenElsewhereShowAtTheNextRepaintInterval) {
     EXPECT_EQ(h.pixel(x, y), CSequencerView::kCell);
 }
 
-TEST(SequencerGrid, ClosingTheEditorWhileDrawingEndsTheGesture) {
-    CEditorHarness h;
+TEST_P(SequencerGrid, ClosingTheEditorWhileDrawingEndsTheGesture) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CSequencer& seq = h.engine().sequencer;
     CInput in(h);
@@ -326,8 +333,8 @@ std::pair<int, int> handleCentre(CPostFilterCurve& curve, int index) {
     return {kCurveX + at.x + 3, kCurveY + at.y + 3};
 }
 
-TEST(CurveWindow, APointDraggedBelowTheDisplayGivesTheLowestCutoffAndSitsOnTheBottomEdge) {
-    CEditorHarness h;
+TEST_P(CurveWindow, APointDraggedBelowTheDisplayGivesTheLowestCutoffAndSitsOnTheBottomEdge) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CPostFilterCurve& curve = h.engine().modules.postFilterCurve;
     CInput in(h);
@@ -349,8 +356,8 @@ TEST(CurveWindow, APointDraggedBelowTheDisplayGivesTheLowestCutoffAndSitsOnTheBo
     EXPECT_EQ(h.pixel(bx - 2, by + 1), CCurveView::kLine);
 }
 
-TEST(CurveWindow, DoubleClickAddsDeleteAndADropFarOutsideRemove) {
-    CEditorHarness h;
+TEST_P(CurveWindow, DoubleClickAddsDeleteAndADropFarOutsideRemove) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CPostFilterCurve& curve = h.engine().modules.postFilterCurve;
     CInput in(h);
@@ -385,8 +392,8 @@ TEST(CurveWindow, DoubleClickAddsDeleteAndADropFarOutsideRemove) {
     }
 }
 
-TEST(CurveWindow, ChangesFromTheButtonsShowAtMostOncePerRepaintInterval) {
-    CEditorHarness h;
+TEST_P(CurveWindow, ChangesFromTheButtonsShowAtMostOncePerRepaintInterval) {
+    CEditorHarness h(GetParam());
     h.engine().displayRefreshRate = 15;
     h.openPanel();
     h.idle(1000);
@@ -405,8 +412,8 @@ TEST(CurveWindow, ChangesFromTheButtonsShowAtMostOncePerRepaintInterval) {
     EXPECT_EQ(lineAt(0.7f), CCurveView::kLine);
 }
 
-TEST(CurveWindow, ClosingTheEditorWhileDraggingLeavesAWholeCurve) {
-    CEditorHarness h;
+TEST_P(CurveWindow, ClosingTheEditorWhileDraggingLeavesAWholeCurve) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CPostFilterCurve& curve = h.engine().modules.postFilterCurve;
     CInput in(h);
@@ -448,8 +455,8 @@ struct CReports {
     std::vector<std::pair<std::int32_t, float>> seen;
 };
 
-TEST(PatternGrid, HoldingACellStoresIntoItAndFlashesTheStoreLamp) {
-    CEditorHarness h;
+TEST_P(PatternGrid, HoldingACellStoresIntoItAndFlashesTheStoreLamp) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CEngine& e = h.engine();
     e.patterns.setAutoStore(false);
@@ -476,8 +483,8 @@ TEST(PatternGrid, HoldingACellStoresIntoItAndFlashesTheStoreLamp) {
     EXPECT_FALSE(e.patterns.pressPending());
 }
 
-TEST(PatternGrid, AClickRecallsThePatternAndReportsParameter50Once) {
-    CEditorHarness h;
+TEST_P(PatternGrid, AClickRecallsThePatternAndReportsParameter50Once) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CEngine& e = h.engine();
     e.patterns.setAutoStore(false);
@@ -506,8 +513,8 @@ TEST(PatternGrid, AClickRecallsThePatternAndReportsParameter50Once) {
     EXPECT_EQ(reports.seen.size(), 1u);
 }
 
-TEST(PatternGrid, AutoStoreSavesThePatternLeftThenRecallsTheClickedOne) {
-    CEditorHarness h;
+TEST_P(PatternGrid, AutoStoreSavesThePatternLeftThenRecallsTheClickedOne) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CEngine& e = h.engine();
     e.patterns.setAutoStore(true);
@@ -533,8 +540,8 @@ TEST(PatternGrid, AutoStoreSavesThePatternLeftThenRecallsTheClickedOne) {
     EXPECT_NE(h.area(kPatternsX, kPatternsY, 11, 12), h.area(kPatternsX + 45, kPatternsY, 11, 12));
 }
 
-TEST(PatternGrid, ClosingTheEditorDuringAPressEndsItAndPutsTheLampOut) {
-    CEditorHarness h;
+TEST_P(PatternGrid, ClosingTheEditorDuringAPressEndsItAndPutsTheLampOut) {
+    CEditorHarness h(GetParam());
     h.openPanel();
     CEngine& e = h.engine();
     e.patterns.setAutoStore(true);
@@ -625,5 +632,10 @@ TEST(EditingWindows, TheAudioSideMovesTheModelsWhileTheWindowsAreDrawnAndEdited)
                                [](const CCurvePoint& a, const CCurvePoint& b) { return a.x < b.x; }));
     EXPECT_FALSE(e.patterns.pressPending());
 }
+
+const auto kZoomName = [](const ::testing::TestParamInfo<int>& i) { return "At" + std::to_string(i.param); };
+INSTANTIATE_TEST_SUITE_P(Zoom, SequencerGrid, ::testing::Values(100, 150, 200), kZoomName);
+INSTANTIATE_TEST_SUITE_P(Zoom, CurveWindow, ::testing::Values(100, 150, 200), kZoomName);
+INSTANTIATE_TEST_SUITE_P(Zoom, PatternGrid, ::testing::Values(100, 150, 200), kZoomName);
 
 } // namespace

@@ -34,16 +34,22 @@ inline vst2::iptr VX_VST_CALL sizingHost(vst2::AEffect*, std::int32_t opcode, st
     return 0;
 }
 
+// With a zoom the host sends its content scale before the editor opens, as
+// a DPI-aware host does; points given to the input calls and to area() stay
+// panel (logical) pixels and are scaled to the window's pixels here, as a
+// hand's movement on such a screen is.
 class CEditorHarness {
 public:
     static constexpr int kWidth = 784, kHeight = 546;
 
-    CEditorHarness() : plugin(std::make_unique<CVstPlugin>(sizingHost)) {
-        parent.magic = vx::gui::VxHeadlessParent::kMagic;
-        parent.version = vx::gui::VxHeadlessParent::kVersion;
-        parent.width = kWidth;
-        parent.height = kHeight;
-        parent.pixels = pixels.data();
+    explicit CEditorHarness(int zoomPercent = 100)
+        : plugin(std::make_unique<CVstPlugin>(sizingHost)), zoom(zoomPercent),
+          deviceWidth(zoom.toDevice(kWidth)), deviceHeight(zoom.toDevice(kHeight)) {
+        pixels.assign(std::size_t(deviceWidth) * std::size_t(deviceHeight), 0);
+        if (zoomPercent != 100)
+            plugin->dispatcher(vst2::effVendorSpecific, vst2::kVendorContentScaleIndex,
+                               vst2::kVendorContentScaleValue, nullptr, float(zoomPercent) / 100.0f);
+        parent = vx::gui::headlessParentOver(pixels.data(), deviceWidth, deviceHeight);
         parent.useHostClock = 1;
         parent.clockMs = 5000;
     }
@@ -73,7 +79,7 @@ public:
     // Mouse and key input as the host's window would pass it, taken at the next idle.
     void event(std::int32_t type, int x, int y, std::uint32_t flags = 0, std::int32_t key = 0) {
         if (parent.eventCount < vx::gui::VxHeadlessParent::kMaxEvents)
-            parent.events[parent.eventCount++] = {type, x, y, flags, key};
+            parent.events[parent.eventCount++] = {type, zoom.toDevice(x), zoom.toDevice(y), flags, key};
     }
     // A press and release at a point, both taken by one idle call.
     void click(int x, int y, std::uint32_t flags = 0) {
@@ -81,17 +87,23 @@ public:
         event(vx::gui::kVxLeftUp, x, y, flags);
         idle(20);
     }
-    std::uint32_t pixel(int x, int y) const { return pixels[std::size_t(y) * kWidth + std::size_t(x)]; }
-    // The part of the presented frame a control covers.
+    // The presented frame's pixel at the top-left of a panel pixel.
+    std::uint32_t pixel(int x, int y) const { return devicePixel(zoom.toDevice(x), zoom.toDevice(y)); }
+    std::uint32_t devicePixel(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(deviceWidth) + std::size_t(x)];
+    }
+    // The part of the presented frame a control covers (panel pixels).
     std::vector<std::uint32_t> area(int x, int y, int w, int h) const {
         std::vector<std::uint32_t> out;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) out.push_back(pixel(i, j));
+        for (int j = zoom.toDevice(y); j < zoom.toDevice(y + h); ++j)
+            for (int i = zoom.toDevice(x); i < zoom.toDevice(x + w); ++i) out.push_back(devicePixel(i, j));
         return out;
     }
 
     std::unique_ptr<CVstPlugin> plugin;
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight, 0);
+    vx::gui::CScale zoom;
+    int deviceWidth, deviceHeight;
+    std::vector<std::uint32_t> pixels;
     vx::gui::VxHeadlessParent parent{};
 };
 

@@ -26,8 +26,9 @@ constexpr std::int32_t kDelaySync = 44;
 constexpr std::int32_t kMasterLeft = 47;
 constexpr std::int32_t kMasterRight = 48;
 
-// editor_test.cpp gets every suite of this program past the splash.
-class Gestures : public ::testing::Test {
+// editor_test.cpp gets every suite of this program past the splash. Every
+// gesture runs at 100, 150 and 200 %: its pixel measures are panel pixels.
+class Gestures : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         h.openPanel();
@@ -49,11 +50,11 @@ protected:
         float* outs[2] = {l.data(), r.data()};
         h.plugin->processReplacing(nullptr, outs, 64);
     }
-    CEditorHarness h;
+    CEditorHarness h{GetParam()};
     CEngineControls& c = h.engine().controls;
 };
 
-TEST_F(Gestures, AKnobDraggedThirtyPixelsUpFromHalfwayReachesPointEightReportingEachChange) {
+TEST_P(Gestures, AKnobDraggedThirtyPixelsUpFromHalfwayReachesPointEightReportingEachChange) {
     const int x = c.synthDecayKnob.x() + 14, y = c.synthDecayKnob.y() + 15;
     h.event(kVxLeftDown, x, y);
     for (int up = 10; up <= 30; up += 10) h.event(kVxMouseMove, x + 3, y - up);
@@ -83,7 +84,7 @@ TEST_F(Gestures, AKnobDraggedThirtyPixelsUpFromHalfwayReachesPointEightReporting
         << "told to the host as a drag is";
 }
 
-TEST_F(Gestures, AFaderTrackClickDoesNothingAndItsThumbStopsAtTheEnds) {
+TEST_P(Gestures, AFaderTrackClickDoesNothingAndItsThumbStopsAtTheEnds) {
     CFader& f = c.masterLeftFader;
     const float start = f.get();
     const int thumbTop = f.y() + f.thumbTop();
@@ -112,7 +113,7 @@ TEST_F(Gestures, AFaderTrackClickDoesNothingAndItsThumbStopsAtTheEnds) {
     EXPECT_EQ(h.plugin->getParameter(kMasterRight), 0.0f);
 }
 
-TEST_F(Gestures, AMomentaryButtonReleasedOutsideItselfDoesNothing) {
+TEST_P(Gestures, AMomentaryButtonReleasedOutsideItselfDoesNothing) {
     CImageButton& b = c.randomizeButton;
     std::vector<float> before;
     for (std::int32_t i = 0; i < 50; ++i) before.push_back(h.plugin->getParameter(i));
@@ -130,7 +131,7 @@ TEST_F(Gestures, AMomentaryButtonReleasedOutsideItselfDoesNothing) {
     EXPECT_GT(changed, 10);
 }
 
-TEST_F(Gestures, AHeldAutoRepeatButtonSendsAtThePressAndOnTheSeventhToTenthTicks) {
+TEST_P(Gestures, AHeldAutoRepeatButtonSendsAtThePressAndOnTheSeventhToTenthTicks) {
     const std::string loop = std::string(VX_SOURCE_DIR) + "/examples/demo_loop.wav";
     CSampleSlot& slot = *h.engine().loops.bank.currentSlot();
     ASSERT_TRUE(slot.loadLoop(loop, "demo_loop.wav"));
@@ -150,7 +151,7 @@ TEST_F(Gestures, AHeldAutoRepeatButtonSendsAtThePressAndOnTheSeventhToTenthTicks
     EXPECT_NEAR(slot.playbackTempo(), start + 0.5f, 1e-3f);
 }
 
-TEST_F(Gestures, ARightClickThenController20MovesTheKnobUntilAnotherKnobTakesItOver) {
+TEST_P(Gestures, ARightClickThenController20MovesTheKnobUntilAnotherKnobTakesItOver) {
     CKnob& decay = c.synthDecayKnob;
     CKnob& glide = c.synthGlideKnob;
     h.event(kVxRightDown, decay.x() + 10, decay.y() + 10);
@@ -179,7 +180,7 @@ TEST_F(Gestures, ARightClickThenController20MovesTheKnobUntilAnotherKnobTakesItO
     EXPECT_TRUE(reported(kGlide).empty());
 }
 
-TEST_F(Gestures, AStandAloneSwitchToggledTwiceByADoubleClick) {
+TEST_P(Gestures, AStandAloneSwitchToggledTwiceByADoubleClick) {
     CImageButton& sync = c.delaySyncSwitch;
     const bool on = sync.isOn();
     h.event(kVxLeftDown, sync.x() + 4, sync.y() + 4);
@@ -194,7 +195,7 @@ TEST_F(Gestures, AStandAloneSwitchToggledTwiceByADoubleClick) {
     EXPECT_EQ(sent[1], on ? 1.0f : 0.0f);
 }
 
-TEST_F(Gestures, ClosingTheEditorDuringADragLeavesNothingHeld) {
+TEST_P(Gestures, ClosingTheEditorDuringADragLeavesNothingHeld) {
     CKnob& decay = c.synthDecayKnob;
     const int x = decay.x() + 14, y = decay.y() + 15;
     h.event(kVxLeftDown, x, y);
@@ -211,5 +212,10 @@ TEST_F(Gestures, ClosingTheEditorDuringADragLeavesNothingHeld) {
     h.idle(20);
     EXPECT_EQ(decay.get(), v);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zoom, Gestures, ::testing::Values(100, 150, 200),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "At" + std::to_string(i.param);
+                         });
 
 } // namespace

@@ -104,11 +104,7 @@ struct World {
         bankState = stateNaming(each, false);
         programState = stateNaming(each, true);
         vx::sys::clearRecordedMessages();
-        parent.magic = vx::gui::VxHeadlessParent::kMagic;
-        parent.version = vx::gui::VxHeadlessParent::kVersion;
-        parent.width = 784;
-        parent.height = 546;
-        parent.pixels = pixels.data();
+        parent = vx::gui::headlessParentOver(pixels.data(), 784, 546);
         parent.useHostClock = 1;
         parent.clockMs = 1000;
         in[0] = inL.data();

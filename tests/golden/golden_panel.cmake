@@ -13,6 +13,10 @@ endif()
 if(DEFINED PLAY_SECONDS)
   list(APPEND extra --play-seconds ${PLAY_SECONDS})
 endif()
+# ZOOM: the host's display scale in percent (vornix-host screenshot --zoom).
+if(DEFINED ZOOM)
+  list(APPEND extra --zoom ${ZOOM})
+endif()
 # INPUTS: clicks, keys, wheel turns and drops after the run-in (vornix-host
 # screenshot --click, --key, --wheel, --drag and --drop, separated by '|'). LOOP_HOME: a home folder made here, with
 # loops the loop browser lists, as the user's home and last loop folder.

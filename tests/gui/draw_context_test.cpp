@@ -251,3 +251,118 @@ TEST_F(DrawTest, ATargetThatShrankIsNotWrittenPastItsEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- At a scale: logical coordinates, device pixels -----------------------
+
+struct ScaledDrawTest : ::testing::Test {
+    CBitmap target{80, 60, kBack};
+    // The bounding box of every pixel that no longer holds the background.
+    CRect inked() const {
+        CRect box;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                if (target.pixel(x, y) != kBack) box = box.unite({x, y, x + 1, y + 1});
+        return box;
+    }
+};
+
+TEST_F(ScaledDrawTest, FillsAndFramesCoverTheDevicePixelsOfTheirLogicalOnes) {
+    struct Case {
+        int percent;
+        CRect logical, device;
+    };
+    const Case cases[] = {
+        {200, {3, 4, 5, 7}, {6, 8, 10, 14}},
+        {150, {3, 4, 5, 7}, {5, 6, 8, 11}},
+        {125, {0, 0, 4, 4}, {0, 0, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        target = CBitmap(80, 60, kBack);
+        CDrawContext dc(target, {1, 1}, CRegion(CRect{0, 0, 40, 30}), CScale(c.percent));
+        dc.fill(c.logical.offset(-1, -1), kInk);
+        EXPECT_EQ(inked(), c.device) << c.percent;
+    }
+    // A one-pixel frame is as thick as a logical pixel.
+    target = CBitmap(80, 60, kBack);
+    CDrawContext dc(target, {0, 0}, CRegion(CRect{0, 0, 40, 30}), CScale(200));
+    dc.frame3d({2, 2, 10, 10}, kInk, kInk);
+    EXPECT_EQ(target.pixel(4, 4), kInk);
+    EXPECT_EQ(target.pixel(5, 5), kInk);
+    EXPECT_EQ(target.pixel(6, 6), kBack);
+}
+
+TEST_F(ScaledDrawTest, TheClipAndTheTargetHoldAtAScale) {
+    CDrawContext dc(target, {0, 0}, CRegion(CRect{0, 0, 10, 10}), CScale(200));
+    dc.fill({-100, -100, 1000, 1000}, kInk);
+    EXPECT_EQ(inked(), (CRect{0, 0, 20, 20}));
+    EXPECT_EQ(dc.clipRegion().bounds(), (CRect{0, 0, 10, 10})) << "the clip stays logical";
+    // Lines far outside neither write nor take long.
+    dc.line({-(1 << 27), 5}, {1 << 27, 7}, rgb(1, 2, 3));
+    dc.line({3, -(1 << 27)}, {3, 1 << 27}, rgb(1, 2, 3));
+    EXPECT_EQ(inked(), (CRect{0, 0, 20, 20}));
+}
+
+TEST_F(ScaledDrawTest, LinesAreDrawnAtTheScaleNotWidened) {
+    CDrawContext dc(target, {0, 0}, CRegion(CRect{0, 0, 40, 30}), CScale(200));
+    // Straight: the device block of each logical pixel.
+    dc.line({2, 3}, {6, 3}, kInk);
+    EXPECT_EQ(inked(), (CRect{4, 6, 14, 8}));
+    // Diagonal: a two-pixel pen stepping one device pixel at a time, so it
+    // is not a staircase of 2 x 2 blocks.
+    target = CBitmap(80, 60, kBack);
+    CDrawContext d2(target, {0, 0}, CRegion(CRect{0, 0, 40, 30}), CScale(200));
+    d2.line({0, 0}, {10, 5}, kInk);
+    int changes = 0;
+    for (int x = 1; x < 20; ++x) {
+        int top = -1, prev = -1;
+        for (int y = 0; y < 60 && top < 0; ++y)
+            if (target.pixel(x, y) == kInk) top = y;
+        for (int y = 0; y < 60 && prev < 0; ++y)
+            if (target.pixel(x - 1, y) == kInk) prev = y;
+        if (top != prev) ++changes;
+    }
+    EXPECT_GT(changes, 6) << "steps of one device pixel";
+}
+
+TEST_F(ScaledDrawTest, TextIsRasterisedAtItsScaledHeight) {
+    CBitmap small(80, 60, kBack);
+    CDrawContext one(small, {0, 0}, CRegion(CRect{0, 0, 80, 60}));
+    const int w1 = one.text("Hg", {0, 0, 80, 30}, kInk, false);
+    CDrawContext two(target, {0, 0}, CRegion(CRect{0, 0, 40, 30}), CScale(200));
+    const int w2 = two.text("Hg", {0, 0, 40, 30}, kInk, false);
+    EXPECT_NEAR(w2, w1, 1) << "widths stay logical";
+    CRect a;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (small.pixel(x, y) != kBack) a = a.unite({x, y, x + 1, y + 1});
+    const CRect b = inked();
+    EXPECT_NEAR(b.height(), 2 * a.height(), 2);
+    // Not a doubled picture: some 2 x 2 block holds two different values.
+    bool mixed = false;
+    for (int y = 0; y + 1 < 60 && !mixed; y += 2)
+        for (int x = 0; x + 1 < 80 && !mixed; x += 2)
+            mixed = target.pixel(x, y) != target.pixel(x + 1, y + 1) ||
+                    target.pixel(x, y) != target.pixel(x + 1, y);
+    EXPECT_TRUE(mixed);
+}
+
+TEST_F(ScaledDrawTest, ABitmapWithoutASharperFormIsCopiedPixelForBlock) {
+    const CBitmap src = pattern(4, 3);
+    CDrawContext dc(target, {0, 0}, CRegion(CRect{0, 0, 40, 30}), CScale(200));
+    dc.copy(src, 1, 1);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(target.pixel(2 + x, 2 + y), src.pixel(x / 2, y / 2));
+    EXPECT_EQ(inked(), (CRect{2, 2, 10, 8}));
+    // Keyed: the key stays out at every scale.
+    CBitmap keyed(2, 1, rgb(255, 0, 0));
+    keyed.setPixel(1, 0, kInk);
+    target = CBitmap(80, 60, kBack);
+    CDrawContext d2(target, {0, 0}, CRegion(CRect{0, 0, 40, 30}), CScale(150));
+    d2.copyKeyed(keyed, 0, 0, 2, 1, 0, 0, rgb(255, 0, 0));
+    // Three device pixels for two: the middle one takes the nearer source.
+    EXPECT_EQ(inked(), (CRect{1, 0, 3, 2}));
+}
+
+} // namespace

@@ -97,6 +97,8 @@ TEST(CommandLine, BadArgumentsGiveAReason) {
         {{"screenshot", "p.so", "-o", "x.png", "--key", "f13"}, "--key takes one character or a key name"},
         {{"edit", "p.so", "--click", "a,b"}, "--click needs a number"},
         {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20"}, "--wheel needs X,Y,NOTCHES"},
+        {{"screenshot", "p.so", "-o", "x.png", "--zoom", "20"}, "--zoom needs a whole number from 50 to 400"},
+        {{"edit", "p.so", "--zoom", "1.5"}, "--zoom needs a whole number"},
         {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,3,ctrl"}, "--wheel needs X,Y,NOTCHES"},
         {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,1.5"}, "--wheel needs a whole number"},
         {{"screenshot", "p.so", "-o", "x.png", "--wheel", "10,20,101"}, "--wheel needs a whole number"},
@@ -192,6 +194,12 @@ TEST(CommandLine, ScreenshotPlaysOnlyWhenAsked) {
         CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--play-seconds", "3.3"});
     EXPECT_EQ(c.command, CCommandLine::kScreenshot);
     EXPECT_EQ(c.playSeconds, 3.3);
+}
+
+TEST(CommandLine, ZoomIsSentOnlyWhenGiven) {
+    EXPECT_EQ(CCommandLine::parse({"screenshot", "p.so", "-o", "x.png"}).zoom, 0);
+    EXPECT_EQ(CCommandLine::parse({"screenshot", "p.so", "-o", "x.png", "--zoom", "200"}).zoom, 200);
+    EXPECT_EQ(CCommandLine::parse({"edit", "p.so", "--zoom", "150"}).zoom, 150);
 }
 
 } // namespace

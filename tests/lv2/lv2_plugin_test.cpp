@@ -14,6 +14,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
@@ -551,20 +552,17 @@ protected:
         descriptor = entry(0);
         ASSERT_NE(descriptor, nullptr);
         EXPECT_EQ(entry(1), nullptr);
-        parent.magic = vx::gui::VxHeadlessParent::kMagic;
-        parent.version = vx::gui::VxHeadlessParent::kVersion;
-        parent.width = 1024;
-        parent.height = 768;
-        parent.pixels = pixels.data();
+        parent = vx::gui::headlessParentOver(pixels.data(), 1024, 768);
         parent.useHostClock = 1;
     }
     void TearDown() override {
         if (library) dlclose(library);
     }
-    LV2UI_Handle open(LilvInstance* instance) {
+    LV2UI_Handle open(LilvInstance* instance, const std::vector<const LV2_Feature*>& extra = {}) {
         std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature};
         LV2_Feature access{LV2_INSTANCE_ACCESS_URI, instance ? lilv_instance_get_handle(instance) : nullptr};
         if (instance) features.push_back(&access);
+        features.insert(features.end(), extra.begin(), extra.end());
         features.push_back(nullptr);
         LV2UI_Widget widget = nullptr;
         return descriptor->instantiate(descriptor, kUri, VX_LV2_BUNDLE, nullptr, nullptr, &widget,
@@ -628,6 +626,35 @@ TEST_F(Lv2Ui, ShowsThePanelOfTheRunningInstance) {
     descriptor->cleanup(ui);
     // The editor closed with the UI; the instance plays on.
     host.run();
+}
+
+// The host's ui:scaleFactor sizes the panel; an option of the wrong type is
+// not taken for one.
+TEST_F(Lv2Ui, TheHostsScaleFactorSizesThePanel) {
+    struct Case {
+        LV2_URID type;
+        float factor;
+        std::pair<int, int> size;
+    };
+    const Case cases[] = {{urids.id(LV2_ATOM__Float), 1.25f, {980, 683}},
+                          {urids.id(LV2_ATOM__Int), 1.25f, {784, 546}},
+                          {urids.id(LV2_ATOM__Float), -2.0f, {784, 546}}};
+    for (const Case& c : cases) {
+        Host host(urids);
+        sizes.clear();
+        const LV2_Options_Option options[] = {
+            {LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_UI__scaleFactor), sizeof(float), c.type, &c.factor},
+            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+        LV2_Feature mapFeature{LV2_URID__map, &urids.map};
+        LV2UI_Handle ui = open(host.instance, {&optionsFeature, &mapFeature});
+        ASSERT_NE(ui, nullptr);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.front(), c.size) << c.factor;
+        EXPECT_EQ(idle(ui, 100), 0);
+        EXPECT_EQ(parent.frameWidth, c.size.first);
+        descriptor->cleanup(ui);
+    }
 }
 
 TEST_F(Lv2Ui, WithoutTheInstanceSaysSoInsteadOfThePanel) {

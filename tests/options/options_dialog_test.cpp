@@ -379,7 +379,7 @@ TEST(OptionsTemplate, HoldsTheDialogsControlsInDialogUnits) {
     EXPECT_STREQ(t.title, "Vornix Options");
     EXPECT_EQ(t.width, 277);
     EXPECT_EQ(t.height, 319);
-    EXPECT_EQ(t.controls.size(), 37u);
+    EXPECT_EQ(t.controls.size(), 40u);
     struct Case {
         int id;
         ControlKind kind;
@@ -393,6 +393,7 @@ TEST(OptionsTemplate, HoldsTheDialogsControlsInDialogUnits) {
         {kIdMorphTime, ControlKind::kSlider, "", 115, 145, 90, 12},
         {kIdRandomized, ControlKind::kListBox, "", 150, 186, 110, 50},
         {kIdWidth, ControlKind::kEdit, "", 35, 259, 24, 12},
+        {kIdZoom, ControlKind::kEdit, "", 214, 259, 20, 12},
         {kIdOk, ControlKind::kButton, "OK", 175, 298, 42, 14},
     };
     for (const Case& c : cases) {
@@ -408,6 +409,7 @@ TEST(OptionsTemplate, HoldsTheDialogsControlsInDialogUnits) {
     EXPECT_TRUE(findControl(t, kIdOk)->flags & kDefaultButton);
     EXPECT_TRUE(findControl(t, kIdBypassOnPreview)->flags & kStartsDisabled);
     EXPECT_TRUE(findControl(t, kIdHeight)->flags & kDigitsOnly);
+    EXPECT_TRUE(findControl(t, kIdZoom)->flags & kDigitsOnly);
     EXPECT_EQ(findControl(t, kNoId), nullptr);
     EXPECT_EQ(dialogUnitsToPixelsX(277), 416);
     EXPECT_EQ(dialogUnitsToPixelsY(319), 518);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,18 +220,12 @@ TEST_F(Vst3Controller, TheViewIsThePanelAtItsSize) {
     const char* type = "X11EmbedWindowID";
 #endif
     EXPECT_EQ(view->canResize(), kResultFalse);
-    void* scale = nullptr;
-    EXPECT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.data(), &scale), kNoInterface);
 
     vst3test::PlugFrame frame;
     EXPECT_EQ(view->setFrame(&frame), kResultOk);
     std::vector<std::uint32_t> pixels(784 * 546);
     vx::gui::VxHeadlessParent parent{};
-    parent.magic = vx::gui::VxHeadlessParent::kMagic;
-    parent.version = vx::gui::VxHeadlessParent::kVersion;
-    parent.width = 784;
-    parent.height = 546;
-    parent.pixels = pixels.data();
+    parent = vx::gui::headlessParentOver(pixels.data(), 784, 546);
     EXPECT_EQ(view->attached(nullptr, type), kInvalidArgument);
     EXPECT_EQ(view->attached(&parent, "NSView"), kInvalidArgument);
     ASSERT_EQ(view->attached(&parent, type), kResultOk);
@@ -291,6 +286,45 @@ TEST(Vst3Edits, HiddenParametersArriveAsPedalAndProgramChange) {
     plugin->release();
 }
 
+// The host's content scale: the size it reads before opening, the frame it
+// makes, and a change while open asked for through the frame.
+TEST_F(Vst3Controller, TheHostsContentScaleSizesTheView) {
+    IPlugView* view = controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    void* face = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.data(), &face), kResultOk);
+    auto* scale = static_cast<IPlugViewContentScaleSupport*>(face);
+    for (float bad :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(scale->setContentScaleFactor(bad), kInvalidArgument) << bad;
+    ASSERT_EQ(scale->setContentScaleFactor(2.0f), kResultOk);
+    ViewRect r{};
+    ASSERT_EQ(view->getSize(&r), kResultOk);
+    EXPECT_EQ(r.getWidth(), 1568);
+    EXPECT_EQ(r.getHeight(), 1092);
+
+    vst3test::PlugFrame frame;
+    view->setFrame(&frame);
+    std::vector<std::uint32_t> pixels(1568 * 1092);
+    vx::gui::VxHeadlessParent parent{};
+    parent = vx::gui::headlessParentOver(pixels.data(), 1568, 1092);
+#if defined(_WIN32)
+    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+#else
+    ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+#endif
+    EXPECT_EQ(parent.frameWidth, 1568);
+    EXPECT_TRUE(frame.resizes.empty());
+    ASSERT_EQ(scale->setContentScaleFactor(1.5f), kResultOk);
+    EXPECT_EQ(frame.resizes, (std::vector<std::pair<int, int>>{{1176, 819}}));
+    ASSERT_EQ(view->getSize(&r), kResultOk);
+    EXPECT_EQ(r.getWidth(), 1176);
+    view->removed();
+    view->setFrame(nullptr);
+    scale->release();
+    view->release();
+}
+
 // After the splash the editor asks for the stored display size; the view asks
 // its frame and then reports that size.
 TEST(Vst3Edits, TheStoredDisplaySizeIsAskedForThroughTheFrame) {
@@ -306,11 +340,7 @@ TEST(Vst3Edits, TheStoredDisplaySizeIsAskedForThroughTheFrame) {
     view->setFrame(&frame);
     std::vector<std::uint32_t> pixels(900 * 600);
     vx::gui::VxHeadlessParent parent{};
-    parent.magic = vx::gui::VxHeadlessParent::kMagic;
-    parent.version = vx::gui::VxHeadlessParent::kVersion;
-    parent.width = 900;
-    parent.height = 600;
-    parent.pixels = pixels.data();
+    parent = vx::gui::headlessParentOver(pixels.data(), 900, 600);
     parent.useHostClock = 1;
 #if defined(_WIN32)
     ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);

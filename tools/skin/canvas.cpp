@@ -2,6 +2,7 @@
 
 #include "platform/gui/bmp_file.h"
 #include "platform/gui/font_rasteriser.h"
+#include "platform/gui/png_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,23 +18,74 @@ Rgb scale(Rgb a, float k) {
     return {a.r * k, a.g * k, a.b * k};
 }
 
-CCanvas::CCanvas(int width, int height, Rgb fill)
-    : w(width), h(height), px(std::size_t(width) * std::size_t(height), fill) {}
+namespace {
+int currentScale = 100;
+} // namespace
+
+void setDrawScale(int percent) {
+    currentScale = std::clamp(percent, 25, 800);
+}
+
+int drawScale() {
+    return currentScale;
+}
+
+CCanvas::CCanvas(int width, int height, Rgb fill) : w(width), h(height), pc(currentScale) {
+    dw = dev(width);
+    dh = dev(height);
+    px.assign(std::size_t(dw) * std::size_t(dh), fill);
+}
+
+int CCanvas::dev(int v) const {
+    if (pc == 100) return v;
+    const long long n = (long long)v * pc + 50;
+    return int(n >= 0 ? n / 100 : -((-n + 99) / 100));
+}
+
+void CCanvas::setDevice(int x, int y, Rgb c) {
+    if (x < 0 || y < 0 || x >= dw || y >= dh) return;
+    px[std::size_t(y) * std::size_t(dw) + std::size_t(x)] = c;
+}
+
+void CCanvas::blendDevice(int x, int y, Rgb c, float a) {
+    if (x < 0 || y < 0 || x >= dw || y >= dh || a <= 0.0f) return;
+    Rgb& p = px[std::size_t(y) * std::size_t(dw) + std::size_t(x)];
+    p = mix(p, c, std::min(a, 1.0f));
+}
 
 void CCanvas::set(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
-    px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = c;
+    if (pc == 100) {
+        px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = c;
+        return;
+    }
+    for (int j = dev(y); j < dev(y + 1); ++j)
+        for (int i = dev(x); i < dev(x + 1); ++i) setDevice(i, j, c);
 }
 
 void CCanvas::blend(int x, int y, Rgb c, float a) {
     if (x < 0 || y < 0 || x >= w || y >= h || a <= 0.0f) return;
-    Rgb& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-    p = mix(p, c, std::min(a, 1.0f));
+    for (int j = dev(y); j < dev(y + 1); ++j)
+        for (int i = dev(x); i < dev(x + 1); ++i) blendDevice(i, j, c, a);
 }
 
 void CCanvas::fill(int x, int y, int width, int height, Rgb c) {
     for (int j = y; j < y + height; ++j)
         for (int i = x; i < x + width; ++i) set(i, j, c);
+}
+
+void CCanvas::copyFrom(const CCanvas& src, int sx, int sy, int width, int height, int dx, int dy,
+                       const Rgb* key) {
+    const int x0 = src.dev(sx), y0 = src.dev(sy);
+    const int cw = src.dev(sx + width) - x0, ch = src.dev(sy + height) - y0;
+    const int tx = dev(dx), ty = dev(dy);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            if (x0 + x < 0 || y0 + y < 0 || x0 + x >= src.dw || y0 + y >= src.dh) continue;
+            const Rgb c = src.atDevice(x0 + x, y0 + y);
+            if (key && c.r == key->r && c.g == key->g && c.b == key->b) continue;
+            setDevice(tx + x, ty + y, c);
+        }
 }
 
 namespace {
@@ -43,17 +95,20 @@ int channel(float v) {
 } // namespace
 
 vx::gui::CBitmap CCanvas::toBitmap() const {
-    vx::gui::CBitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgb c = at(x, y);
+    vx::gui::CBitmap b(dw, dh);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            const Rgb c = atDevice(x, y);
             b.setPixel(x, y, vx::gui::rgb(channel(c.r), channel(c.g), channel(c.b)));
         }
     return b;
 }
 
 CCanvas CCanvas::fromBitmap(const vx::gui::CBitmap& b) {
+    const int was = currentScale;
+    currentScale = 100;
     CCanvas c(b.width(), b.height());
+    currentScale = was;
     for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x) {
             const vx::gui::CColour p = b.pixel(x, y);
@@ -70,8 +125,32 @@ float coverage(int x, int y, const Inside& inside) {
     return float(n) / 16.0f;
 }
 
+float deviceCoverage(const CCanvas& c, int x, int y, const Inside& inside) {
+    int n = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            if (inside(c.toPanel(float(x) + (float(i) + 0.5f) * 0.25f),
+                       c.toPanel(float(y) + (float(j) + 0.5f) * 0.25f)))
+                ++n;
+    return float(n) / 16.0f;
+}
+
 void paint(CCanvas& c, int x0, int y0, int x1, int y1, const Inside& inside, const Shade& shade,
            float opacity) {
+    if (c.percent() != 100) {
+        // The device pixels of the panel box, each sampled where it lies.
+        const int dx0 = std::max(c.dev(x0), 0), dy0 = std::max(c.dev(y0), 0);
+        const int dx1 = std::min(c.dev(x1 + 1), c.deviceWidth()),
+                  dy1 = std::min(c.dev(y1 + 1), c.deviceHeight());
+        for (int y = dy0; y < dy1; ++y)
+            for (int x = dx0; x < dx1; ++x) {
+                const float a = deviceCoverage(c, x, y, inside);
+                if (a > 0.0f)
+                    c.blendDevice(x, y, shade(c.toPanel(float(x) + 0.5f), c.toPanel(float(y) + 0.5f)),
+                                  a * opacity);
+            }
+        return;
+    }
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, c.width() - 1);
@@ -172,6 +251,15 @@ struct Mask {
     std::vector<float> a;
 };
 
+// The style at the canvas's scale: the height rasterised at its device size.
+TextStyle scaled(const TextStyle& s, int percent) {
+    if (percent == 100) return s;
+    TextStyle t = s;
+    t.pixelHeight = std::max(1, (s.pixelHeight * percent + 50) / 100);
+    t.tracking = (s.tracking * percent + 50) / 100;
+    return t;
+}
+
 Mask mask(std::string_view s, const TextStyle& style) {
     const Glyphs g = layout(s, style);
     vx::gui::CFontRasteriser& font = vx::gui::CFontRasteriser::uiFont();
@@ -214,24 +302,36 @@ int capHeight(const TextStyle& s) {
     return line.empty() ? 0 : -line[0].glyph->top;
 }
 
-void text(CCanvas& c, int x, int y, std::string_view s, const TextStyle& style, Rgb colour, float opacity) {
+void text(CCanvas& c, int x, int y, std::string_view s, const TextStyle& panelStyle, Rgb colour,
+          float opacity) {
+    const TextStyle style = scaled(panelStyle, c.percent());
     const Mask m = mask(s, style);
-    const int top = y - (m.base - capHeight(style));
+    const int top = c.dev(y) - (m.base - capHeight(style));
+    const int left = c.dev(x);
     for (int j = 0; j < m.height; ++j)
         for (int i = 0; i < m.width; ++i)
-            c.blend(x + i, top + j, colour,
-                    m.a[std::size_t(j) * std::size_t(m.width) + std::size_t(i)] * opacity);
+            c.blendDevice(left + i, top + j, colour,
+                          m.a[std::size_t(j) * std::size_t(m.width) + std::size_t(i)] * opacity);
 }
 
-void verticalText(CCanvas& c, int cx, int cy, std::string_view s, const TextStyle& style, Rgb colour) {
+void verticalText(CCanvas& c, int cx, int cy, std::string_view s, const TextStyle& panelStyle, Rgb colour) {
+    const TextStyle style = scaled(panelStyle, c.percent());
     const Mask m = mask(s, style);
     const int w = textWidth(s, style), cap = capHeight(style);
     const int capTop = m.base - cap;
     // Mask column i becomes row (bottom - i); mask row j becomes column.
-    const int x0 = cx - cap / 2 - capTop, y0 = cy + w / 2;
+    const int x0 = c.dev(cx) - cap / 2 - capTop, y0 = c.dev(cy) + w / 2;
     for (int j = 0; j < m.height; ++j)
         for (int i = 0; i < m.width; ++i)
-            c.blend(x0 + j, y0 - i, colour, m.a[std::size_t(j) * std::size_t(m.width) + std::size_t(i)]);
+            c.blendDevice(x0 + j, y0 - i, colour,
+                          m.a[std::size_t(j) * std::size_t(m.width) + std::size_t(i)]);
+}
+
+bool writePng(const CCanvas& c, const std::string& path) {
+    const std::vector<unsigned char> bytes = vx::gui::encodePng(c.toBitmap());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
 }
 
 bool writeBmp(const CCanvas& c, const std::string& path) {

@@ -390,8 +390,7 @@ CCanvas drawPanel(CPanelCutout layer, bool printed) {
 
 CCanvas crop(const CCanvas& c, const CPanelRect& r) {
     CCanvas out(r.width, r.height);
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) out.set(x, y, c.at(r.x + x, r.y + y));
+    out.copyFrom(c, r.x, r.y, r.width, r.height, 0, 0);
     return out;
 }
 
@@ -450,13 +449,7 @@ const CCanvas& find(const std::vector<CSkinPicture>& skins, int id) {
 }
 
 void blit(CCanvas& dst, const CCanvas& src, int sx, int sy, int w, int h, int dx, int dy, const Rgb* key) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (sx + x >= src.width() || sy + y >= src.height()) continue;
-            const Rgb c = src.at(sx + x, sy + y);
-            if (key && c.r == key->r && c.g == key->g && c.b == key->b) continue;
-            dst.set(dx + x, dy + y, c);
-        }
+    dst.copyFrom(src, sx, sy, std::min(w, src.width() - sx), std::min(h, src.height() - sy), dx, dy, key);
 }
 
 void frame3d(CCanvas& c, int x, int y, int w, int h, Rgb tl, Rgb br) {

@@ -23,22 +23,23 @@ struct CKeyedPicture {
     CKeyedPicture(int w, int h) : art(w, h, p::kCard), cover(w, h, rgb(0, 0, 0)) {}
     // Records how much of each pixel the opaque outline covers.
     void outline(const Inside& inside) {
-        for (int y = 0; y < art.height(); ++y)
-            for (int x = 0; x < art.width(); ++x) cover.set(x, y, {coverage(x, y, inside), 0, 0});
+        for (int y = 0; y < cover.deviceHeight(); ++y)
+            for (int x = 0; x < cover.deviceWidth(); ++x)
+                cover.setDevice(x, y, {deviceCoverage(cover, x, y, inside), 0, 0});
     }
     CCanvas keyed(Rgb key, float threshold = 0.2f) const {
         CCanvas out = art;
-        for (int y = 0; y < art.height(); ++y)
-            for (int x = 0; x < art.width(); ++x) {
-                if (cover.at(x, y).r < threshold) {
-                    out.set(x, y, key);
+        for (int y = 0; y < art.deviceHeight(); ++y)
+            for (int x = 0; x < art.deviceWidth(); ++x) {
+                if (cover.atDevice(x, y).r < threshold) {
+                    out.setDevice(x, y, key);
                     continue;
                 }
                 // An opaque pixel must never read as the key itself.
-                Rgb c = out.at(x, y);
+                Rgb c = out.atDevice(x, y);
                 if (key.r == 0 && key.g == 0 && key.b == 0 && c.r + c.g + c.b < 2.0f) c = rgb(1, 2, 4);
                 if (key.r == 255 && c.r > 200.0f && c.g < 60.0f && c.b < 60.0f) c.g = 60.0f;
-                out.set(x, y, c);
+                out.setDevice(x, y, c);
             }
         return out;
     }
@@ -105,8 +106,7 @@ CCanvas knobStrip() {
     CCanvas strip(30, 3000);
     for (int f = 0; f < 100; ++f) {
         const CCanvas frame = knobFrame(f);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 30; ++x) strip.set(x, 30 * f + y, frame.at(x, y));
+        strip.copyFrom(frame, 0, 0, 30, 30, 0, 30 * f);
     }
     return strip;
 }
