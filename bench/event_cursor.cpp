@@ -40,7 +40,9 @@ void runSortAndDispatch(benchmark::State& state, bool reversed) {
         cursor.setPending(&view);
         cursor.sort();
         for (std::int32_t i = 0; i < frames; ++i) cursor.dispatch(i, &sink);
-        cursor.endBlock();
+        // Every run starts from the same empty carry.
+        cursor.endBlock(frames);
+        cursor.clear();
     }
     benchmark::DoNotOptimize(sink.count);
     state.SetItemsProcessed(state.iterations() * n);

@@ -94,9 +94,10 @@ void CBlockChain::run(CEngine& engine, CBlockContext& c, CEventSink* sink, float
                       bool replacing) {
     if (frames < 0) frames = 0;
     if (!engine.handshake.beginBlock()) {
-        // The host's list lives only for this block; keeping it would replay
-        // freed memory at the next one.
-        c.events.endBlock();
+        // The host's list lives only for this block: its events are copied
+        // into the carry, so a note-off sent during an exchange still lands.
+        c.events.sort();
+        c.events.endBlock(frames);
         // A loop is being exchanged: the host hears silence, not whatever
         // its buffers held before (the accumulating call adds nothing).
         if (replacing && out)
@@ -125,6 +126,6 @@ void CBlockChain::run(CEngine& engine, CBlockContext& c, CEventSink* sink, float
         fullChain(engine, c, sink, out, frames, replacing, t);
         break;
     }
-    c.events.endBlock();
+    c.events.endBlock(frames);
     engine.handshake.endBlock();
 }

@@ -14,7 +14,7 @@ public:
     // [audio] After the cursor's sort, before the block's first dispatch.
     explicit CEventTiming(const CEventCursor& events) : cursor(events) {
         count = events.eventCount();
-        if (!events.pendingEvents() || count <= 0) {
+        if (count <= 0) {
             count = 0;
             return;
         }
@@ -32,7 +32,7 @@ public:
     // list is too long to sort here, every sample.
     std::int32_t nextDue(std::int32_t at) const {
         const std::int32_t next = cursor.nextIndex();
-        if (count == 0 || cursor.pendingEvents() == nullptr || next >= count) return INT32_MAX;
+        if (count == 0 || next >= count) return INT32_MAX;
         if (count > kSorted) return at + 1;
         const std::int32_t f = sorted[std::size_t(next)];
         return f >= at ? (f == INT32_MAX ? INT32_MAX : f + 1) : at + 1;

@@ -30,14 +30,18 @@ void CInstrument::setSampleRate(double rate) {
 
 void CInstrument::suspend() {
     // The host's event list is only good until its next block; after a
-    // suspend it may be gone before the block that would read it.
-    blockContext.events.endBlock();
+    // suspend it may be gone before the block that would read it. What was
+    // carried belongs to the time before the pause: a resume starts clean.
+    blockContext.events.clear();
 }
 
 void CInstrument::run(float** outputs, std::int32_t frames, const CEventList* events, bool replacing) {
     blockContext.events.setPending(events);
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) {
-        blockContext.events.endBlock();
+        // Nothing runs, but the list's events are copied on like those of a
+        // block held for a loop exchange.
+        blockContext.events.sort();
+        blockContext.events.endBlock(frames);
         return;
     }
     CBlockChain::run(*core, blockContext, &midiInput, outputs, frames, replacing);
@@ -50,7 +54,8 @@ void CInstrument::process(float** outputs, std::int32_t frames, const CEventList
             std::memset(outputs[0], 0, sizeof(float) * std::size_t(frames));
             std::memset(outputs[1], 0, sizeof(float) * std::size_t(frames));
         }
-        blockContext.events.endBlock();
+        // Bypassed, the instrument hears no notes: carried ones included.
+        blockContext.events.clear();
         return;
     }
     run(outputs, frames, events, true);

@@ -123,7 +123,7 @@ void referenceBlock(CEngine& e, CBlockContext& c, CEventSink* sink, float** out,
             referenceSample(e, c, b, out[0][i], out[1][i]);
         }
     }
-    c.events.endBlock();
+    c.events.endBlock(frames);
     e.handshake.endBlock();
 }
 

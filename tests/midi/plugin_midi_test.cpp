@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +61,15 @@ TEST_F(PluginMidi, EventsPassedBeforeASuspendAreNotReadAfterIt) {
     block(nullptr);
     EXPECT_EQ(engine.sequencer.step(0), 60);
     EXPECT_EQ(engine.sequencer.heldNote(), -1);
+
+    // Carried from the block before the pause: stale once it is over.
+    EventList last;
+    last.note(63, 10, 100);
+    block(&last);
+    plugin.suspend();
+    plugin.resume();
+    block(nullptr);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
 }
 
 TEST_F(PluginMidi, SlotNotesNeverReachTheSequence) {
@@ -110,23 +120,28 @@ TEST_F(PluginMidi, PitchBendAndChannelPressureChangeNothing) {
     for (int s = 0; s < 128; ++s) ASSERT_EQ(engine.sequencer.step(s), 60);
 }
 
-TEST_F(PluginMidi, AnEventOnTheLastFrameOfTheBlockIsDroppedNotCarriedOver) {
+TEST_F(PluginMidi, AnEventOnTheLastFrameOfTheBlockTakesEffectInTheNextBlock) {
     EventList last;
     last.note(15, 70, 100);
     block(&last, 16);
     EXPECT_EQ(engine.sequencer.heldNote(), -1);
     block(nullptr, 16);
-    EXPECT_EQ(engine.sequencer.heldNote(), -1);
-    EventList beforeLast;
-    beforeLast.note(14, 70, 100);
-    block(&beforeLast, 16);
     EXPECT_EQ(engine.sequencer.heldNote(), 70);
+    EventList beforeLast;
+    beforeLast.noteOff(14, 70);
+    block(&beforeLast, 16);
+    EXPECT_EQ(engine.sequencer.heldNote(), -1);
 }
 
-TEST_F(PluginMidi, AListSeenByABlockThatDidNotRunIsNotReplayedLater) {
+// A block that does not run (audio held for an exchange, no output buffers)
+// copies its list's events on to the next block, which plays them; a
+// bypassed instrument hears no notes at all. Either way the host's list,
+// gone after its block, is never read again.
+TEST_F(PluginMidi, AListSeenByABlockThatDidNotRunIsCarriedUnlessBypassed) {
     struct Case {
         const char* what;
         void (*skip)(CVstPlugin&, float**);
+        int held;
     };
     const Case cases[] = {
         {"audio held",
@@ -134,24 +149,28 @@ TEST_F(PluginMidi, AListSeenByABlockThatDidNotRunIsNotReplayedLater) {
              p.getEngine().handshake.holdAndWait();
              p.processReplacing(nullptr, outs, 64);
              p.getEngine().handshake.release();
-         }},
+         },
+         70},
         {"bypassed",
          [](CVstPlugin& p, float** outs) {
              p.setBypass(true);
              p.processReplacing(nullptr, outs, 64);
              p.setBypass(false);
-         }},
-        {"no output buffers", [](CVstPlugin& p, float**) { p.processReplacing(nullptr, nullptr, 64); }},
+         },
+         -1},
+        {"no output buffers", [](CVstPlugin& p, float**) { p.processReplacing(nullptr, nullptr, 64); }, 70},
     };
     for (const Case& c : cases) {
         CVstPlugin p(quietHost);
-        EventList list;
-        list.note(0, 70, 100);
-        p.processEvents(list.events());
         float* outs[2] = {left.data(), right.data()};
-        c.skip(p, outs);
+        {
+            EventList list;
+            list.note(0, 70, 100);
+            p.processEvents(list.events());
+            c.skip(p, outs);
+        }
         p.processReplacing(nullptr, outs, 64);
-        EXPECT_EQ(p.getEngine().sequencer.heldNote(), -1) << c.what;
+        EXPECT_EQ(p.getEngine().sequencer.heldNote(), c.held) << c.what;
     }
 }
 
@@ -231,6 +250,65 @@ TEST_F(PluginMidi, RandomBytesAndFramesLeaveTheInstrumentInRange) {
     const float v = engine.sequencer.get();
     EXPECT_GE(v, 0.0f);
     EXPECT_LE(v, 127.0f / 128.0f);
+}
+
+} // namespace
+
+namespace {
+
+// An event takes effect from the sample after its frame; one on a block's
+// last frame (every event of a one-frame block) is carried and takes effect
+// at the next block's first sample, the same sample as in one larger block.
+// Notes-down mode, so the gate follows the note.
+TEST(PluginMidiBlockSizes, ANoteOnTheLastFrameTakesEffectAtTheNextBlocksStart) {
+    struct Case {
+        std::int32_t frames, offset;
+    };
+    const Case cases[] = {{1, 0}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 2}, {64, 0}, {64, 62}, {64, 63}};
+    std::vector<float> left(64), right(64);
+    float* outs[2] = {left.data(), right.data()};
+    for (const bool noteOn : {true, false}) {
+        for (const Case& c : cases) {
+            // The note's state after the block holding the event and after
+            // the one that follows it.
+            auto run = [&](std::int32_t frames, std::int32_t leadIn, std::int32_t at) {
+                auto plugin = std::make_unique<CVstPlugin>(quietHost);
+                CEngine& engine = plugin->getEngine();
+                engine.playbackMode = CEngine::kNotesDown;
+                if (!noteOn) {
+                    EventList hold;
+                    hold.note(0, 60, 100);
+                    plugin->processEvents(hold.events());
+                    plugin->processReplacing(nullptr, outs, 64);
+                }
+                if (leadIn > 0) plugin->processReplacing(nullptr, outs, leadIn);
+                EventList list;
+                if (noteOn)
+                    list.note(at, 60, 100);
+                else
+                    list.noteOff(at, 60);
+                plugin->processEvents(list.events());
+                plugin->processReplacing(nullptr, outs, frames);
+                const bool afterFirst = engine.noteDown();
+                plugin->processReplacing(nullptr, outs, frames);
+                CBlockContext ctx;
+                const bool gate = engine.beginChainBlock(ctx, false).gateOpen;
+                EXPECT_EQ(gate, engine.noteDown());
+                return std::make_pair(afterFirst, engine.noteDown());
+            };
+            const char* what = noteOn ? "note-on" : "note-off";
+            const bool onLastFrame = c.offset == c.frames - 1;
+            const auto [first, second] = run(c.frames, c.frames, c.offset);
+            EXPECT_EQ(first == noteOn, !onLastFrame)
+                << what << ", blocks of " << c.frames << ", frame " << c.offset;
+            EXPECT_EQ(second, noteOn) << what << ", blocks of " << c.frames << ", frame " << c.offset;
+            // The same absolute time inside one larger block.
+            if (c.frames + c.offset < 63) {
+                EXPECT_EQ(run(64, 0, c.frames + c.offset).first, noteOn)
+                    << what << " at " << c.frames + c.offset;
+            }
+        }
+    }
 }
 
 } // namespace

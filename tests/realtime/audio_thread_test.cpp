@@ -47,6 +47,8 @@ struct Script {
             if (k % 4 == 0) list->add(midiEvent(20, 0xC0, (k / 4) % 27, 0));
             // A note below the slot count selects a slot, loaded or not.
             if (k % 16 == 8) list->note(30, k % 3, 90);
+            // On the last frame and past the block: carried into the next ones.
+            if (k % 5 == 2) list->note(kFrames - 1, key + 12, 80).noteOff(kFrames + 70, key + 12);
             s.lists.push_back(std::move(list));
         }
         for (auto& l : s.lists) s.headers.push_back(l->events());

@@ -260,3 +260,27 @@ TEST(Vst3Render, ControllersAndProgramChangesThroughMidiMappingPlayAsVst2Midi) {
     EXPECT_EQ(firstDifference(two, three), -1);
     EXPECT_FALSE(three.silent());
 }
+
+// A parameter change cuts the block in parts; a note on the last sample of a
+// part is carried into the next one and plays where it plays uncut.
+TEST(Vst3Render, ANoteOnTheLastSampleOfAPartPlaysAsInAnUncutBlock) {
+    const auto state = demoState();
+    Scenario uncut;
+    uncut.blocks = 18;
+    uncut.changes.push_back({0, 0, 47, 0.5f});
+    for (int k = 0; k < 4; ++k) {
+        const auto key = std::uint8_t(48 + (k * 5) % 24);
+        uncut.midi.push_back({k * 4 + 1, 100 + 31 * k, 0x90, key, 100});
+        uncut.midi.push_back({k * 4 + 3, 60 + 17 * k, 0x80, key, 0});
+    }
+    Scenario cut = uncut;
+    // The same value again: only the cut changes.
+    for (const Midi& m : uncut.midi) cut.changes.push_back({m.block, m.offset + 1, 47, 0.5f});
+    const Render whole = renderVst3(state, uncut);
+    EXPECT_FALSE(whole.silent());
+    EXPECT_EQ(firstDifference(renderVst3(state, cut), whole), -1);
+
+    Scenario quiet = uncut;
+    quiet.midi.clear();
+    EXPECT_NE(firstDifference(renderVst3(state, quiet), whole), -1) << "the notes made no difference";
+}
