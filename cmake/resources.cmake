@@ -17,10 +17,14 @@ function(vx_embed_resources target base)
     set(sym vx_resource_${i})
     string(REPLACE "\\" "\\\\\\\\" esc "${path}")
     string(REPLACE "\"" "\\\\\"" esc "${esc}")
+    # One statement a file: a single one for all would be a string longer
+    # than compilers must accept.
     string(APPEND asm
+      "__asm__(VX_RES_SECTION\n"
       "    VX_RES_BEGIN(${sym})\n"
       "    \".incbin \\\"${esc}\\\"\\n\"\n"
-      "    VX_RES_END(${sym})\n")
+      "    VX_RES_END(${sym})\n"
+      "    \".text\\n\");\n")
     string(APPEND decls
       "extern \"C\" const unsigned char ${sym}[];\n"
       "extern \"C\" const std::uint32_t ${sym}_size;\n")
@@ -56,8 +60,7 @@ function(vx_embed_resources target base)
     VX_RES_SYM(n) \"_end:\\n.byte 0\\n.p2align 2\\n.globl \" VX_RES_SYM(n) \"_size\\n\" \\
     VX_RES_LOCAL(n##_size) VX_RES_SYM(n) \"_size:\\n.long \" VX_RES_SYM(n) \"_end - \" VX_RES_SYM(n) \"\\n\"
 
-__asm__(VX_RES_SECTION
-${asm}    \".text\\n\");
+${asm}
 
 ${decls}
 namespace vx::gui {
