@@ -11,7 +11,7 @@ rm -f "$work"/drop_edit_*.png
 printf 'file://%s\r\n' "$loop" > "$work/drop_good.uris"
 printf 'broken' > "$work/broken.wav"
 printf 'file://%s\r\n' "$work/broken.wav" > "$work/drop_bad.uris"
-"$host" edit "$plugin" --loop 0="$demo" --seconds 8 > "$work/drop_edit.log" 2>&1 &
+"$host" edit "$plugin" --loop 0="$demo" --seconds 14 > "$work/drop_edit.log" 2>&1 &
 edit=$!
 status=0
 # Past the splash (2 s), with the demo loop playing.

@@ -130,13 +130,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("finished: %s\n", source.finished.accepted ? "taken" : "not taken");
-    sleepMs(700);
+    // What the drop leads to: a taken loop changes the info line, a refused
+    // file opens a message box. Waited for, since a slow build (sanitizers)
+    // takes its time; then a moment more for the repaint to settle.
+    std::vector<std::pair<Window, std::string>> shown;
+    auto newWindows = [&] {
+        shown.clear();
+        topLevels(d, DefaultRootWindow(d), 0, shown);
+        int n = 0;
+        for (const auto& entry : shown) n += before.count(entry.first) ? 0 : 1;
+        return n;
+    };
+    for (int waited = 0; waited < 6000; waited += 50) {
+        const bool settled =
+            source.finished.accepted ? pixels(d, ox + 374, oy + 11, 390, 18) != infoBefore : newWindows() > 0;
+        if (settled) break;
+        sleepMs(50);
+    }
+    sleepMs(500);
     std::printf("info line: %s\n",
                 pixels(d, ox + 374, oy + 11, 390, 18) != infoBefore ? "changed" : "unchanged");
     std::printf("waveform: %s\n",
                 pixels(d, ox + 374, oy + 57, 384, 135) != waveBefore ? "changed" : "unchanged");
-    std::vector<std::pair<Window, std::string>> shown;
-    topLevels(d, DefaultRootWindow(d), 0, shown);
+    newWindows();
     for (const auto& [w, name] : shown)
         if (!before.count(w)) std::printf("new window: %s\n", name.c_str());
     std::fflush(stdout);
