@@ -4,6 +4,7 @@
 #include "formats/lv2/lv2_uris.h"
 
 #include <lv2/atom/util.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -19,16 +20,10 @@ namespace {
 constexpr std::uint64_t kAllParameters =
     CInstrument::kParameters >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << CInstrument::kParameters) - 1;
 
-const void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
-        if (std::strcmp(features[i]->URI, uri) == 0) return features[i]->data;
-    return nullptr;
-}
-
 } // namespace
 
 CLv2Plugin* CLv2Plugin::create(double sampleRate, const LV2_Feature* const* features) {
-    const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
+    const auto* map = static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map));
     if (map == nullptr || map->map == nullptr) return nullptr;
     CLv2Plugin* plugin = new (std::nothrow) CLv2Plugin(sampleRate, map);
     if (plugin != nullptr && plugin->urids.atomSequence == 0) {
@@ -205,8 +200,10 @@ bool CLv2Plugin::resizeEditor(int width, int height) {
 
 LV2_State_Status CLv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handle handle, std::uint32_t,
                                   const LV2_Feature* const* features) {
-    const auto* mapPath = static_cast<const LV2_State_Map_Path*>(feature(features, LV2_STATE__mapPath));
-    const auto* freePath = static_cast<const LV2_State_Free_Path*>(feature(features, LV2_STATE__freePath));
+    const auto* mapPath =
+        static_cast<const LV2_State_Map_Path*>(lv2_features_data(features, LV2_STATE__mapPath));
+    const auto* freePath =
+        static_cast<const LV2_State_Free_Path*>(lv2_features_data(features, LV2_STATE__freePath));
     loopPaths.capacity = urids.loopKeys.size();
     loopPaths.startSaving();
     vornix->setLoopPathMap(&loopPaths);
@@ -232,8 +229,10 @@ LV2_State_Status CLv2Plugin::save(LV2_State_Store_Function store, LV2_State_Hand
 
 LV2_State_Status CLv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                                      std::uint32_t, const LV2_Feature* const* features) {
-    const auto* mapPath = static_cast<const LV2_State_Map_Path*>(feature(features, LV2_STATE__mapPath));
-    const auto* freePath = static_cast<const LV2_State_Free_Path*>(feature(features, LV2_STATE__freePath));
+    const auto* mapPath =
+        static_cast<const LV2_State_Map_Path*>(lv2_features_data(features, LV2_STATE__mapPath));
+    const auto* freePath =
+        static_cast<const LV2_State_Free_Path*>(lv2_features_data(features, LV2_STATE__freePath));
     std::size_t size = 0;
     std::uint32_t type = 0, flags = 0;
     const void* chunk = retrieve(handle, urids.stateKey, &size, &type, &flags);

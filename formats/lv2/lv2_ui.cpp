@@ -3,25 +3,20 @@
 #include "platform/x11/x11_frame.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
-#include <cstring>
 #include <new>
 
 namespace {
 
-void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
-        if (std::strcmp(features[i]->URI, uri) == 0) return features[i]->data;
-    return nullptr;
-}
-
 // The host's ui:scaleFactor among its options; 0 when it sends none.
 double hostScaleFactor(const LV2_Feature* const* features) {
-    const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
-    const auto* options = static_cast<const LV2_Options_Option*>(feature(features, LV2_OPTIONS__options));
+    const auto* map = static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map));
+    const auto* options =
+        static_cast<const LV2_Options_Option*>(lv2_features_data(features, LV2_OPTIONS__options));
     if (map == nullptr || map->map == nullptr || options == nullptr) return 0.0;
     const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
     const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
@@ -34,10 +29,10 @@ double hostScaleFactor(const LV2_Feature* const* features) {
 } // namespace
 
 CLv2Ui* CLv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget) {
-    void* parent = feature(features, LV2_UI__parent);
+    void* parent = lv2_features_data(features, LV2_UI__parent);
     if (parent == nullptr) return nullptr;
-    auto* instance = static_cast<CLv2Plugin*>(feature(features, LV2_INSTANCE_ACCESS_URI));
-    const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize));
+    auto* instance = static_cast<CLv2Plugin*>(lv2_features_data(features, LV2_INSTANCE_ACCESS_URI));
+    const auto* resize = static_cast<const LV2UI_Resize*>(lv2_features_data(features, LV2_UI__resize));
     auto* ui = new (std::nothrow) CLv2Ui(instance, parent, resize, hostScaleFactor(features));
     if (ui == nullptr) return nullptr;
     vx::gui::CNativeFrame* shown =
