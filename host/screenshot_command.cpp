@@ -106,11 +106,7 @@ int runScreenshot(const CCommandLine& c) {
 
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);
     auto parent = std::make_unique<vx::gui::VxHeadlessParent>();
-    parent->magic = vx::gui::VxHeadlessParent::kMagic;
-    parent->version = vx::gui::VxHeadlessParent::kVersion;
-    parent->width = width;
-    parent->height = height;
-    parent->pixels = pixels.data();
+    *parent = vx::gui::headlessParentOver(pixels.data(), width, height);
     parent->useHostClock = 1;
     parent->clockMs = 1000;
     if (!editor.open(parent.get()))

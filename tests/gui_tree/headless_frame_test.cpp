@@ -19,11 +19,7 @@ struct Parent {
     VxHeadlessParent record{};
 
     Parent(int w, int h) : buffer(std::size_t(w) * std::size_t(h), 0xDEADBEEFu) {
-        record.magic = VxHeadlessParent::kMagic;
-        record.version = VxHeadlessParent::kVersion;
-        record.width = w;
-        record.height = h;
-        record.pixels = buffer.data();
+        record = headlessParentOver(buffer.data(), w, h);
     }
     void push(std::int32_t type, int x = 0, int y = 0, unsigned flags = 0, int key = 0) {
         record.events[record.eventCount++] = {type, x, y, flags, key};
