@@ -52,7 +52,10 @@ private:
         }
         if (!dialog) return;
         seen.store(true);
-        Sleep(50); // let the dialog finish starting
+        // The window exists before WM_INITDIALOG has filled and placed it; a
+        // dialog box is shown only once that is done.
+        for (int i = 0; i < 1000 && IsWindow(dialog) && !IsWindowVisible(dialog); ++i) Sleep(10);
+        Sleep(20);
         script(dialog);
         for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(10);
         if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -125,6 +128,22 @@ protected:
         press(engine().controls.optionsButton);
         driver.join();
         return driver.found();
+    }
+    // Under Wine without a window manager the X server's answers to earlier
+    // moves can still arrive and move the window again; it has to stay put
+    // for a few rounds of messages.
+    bool moveHost(int x, int y) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SetWindowPos(host.window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            int still = 0;
+            for (; still < 5; ++still) {
+                editor->idleFor(20);
+                const RECT r = windowRect(host.window);
+                if (r.left != x || r.top != y) break;
+            }
+            if (still == 5) return true;
+        }
+        return false;
     }
 
     CHostWindow host;
@@ -246,23 +265,25 @@ TEST_F(NativeDialogs, TheDialogOpensCentredOnTheEditorAndOnTheScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetWindowPos(host.window, nullptr, c.hostX, c.hostY, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        editor->idleFor(30);
-        RECT dialog{}, area{};
-        const RECT panel = windowRect(frame());
+        ASSERT_TRUE(moveHost(c.hostX, c.hostY)) << "the host window did not stay where it was put";
+        RECT dialog{}, area{}, panel{};
         ASSERT_TRUE(options([&](HWND d) {
             dialog = windowRect(d);
+            panel = windowRect(frame());
             area = workArea(d);
             click(d, kIdCancel);
         }));
-        EXPECT_TRUE(inside(dialog, area))
-            << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+        const auto places = [&] {
+            return ::testing::Message() << "dialog " << dialog.left << "," << dialog.top << " " << dialog.right << ","
+                                        << dialog.bottom << ", editor " << panel.left << "," << panel.top << " "
+                                        << panel.right << "," << panel.bottom;
+        };
+        EXPECT_TRUE(inside(dialog, area)) << places();
         const int dx = (dialog.left + dialog.right) - (panel.left + panel.right);
         const int dy = (dialog.top + dialog.bottom) - (panel.top + panel.bottom);
         if (c.centred) {
-            EXPECT_LE(std::abs(dx), 1) << "centred across the editor";
-            EXPECT_LE(std::abs(dy), 1) << "centred down the editor";
+            EXPECT_LE(std::abs(dx), 1) << "centred across the editor; " << places();
+            EXPECT_LE(std::abs(dy), 1) << "centred down the editor; " << places();
         } else {
             EXPECT_TRUE(std::abs(dx) > 1 || std::abs(dy) > 1)
                 << "the case must leave the screen when centred";
