@@ -115,6 +115,12 @@ wine_prefix() {
   local arch=$1
   export WINEPREFIX="$WORK/wine-$arch" WINEARCH=$arch
   vx_wine_prefix "$WINEPREFIX" "$arch"
+  # One server with its services for the whole stage: started afresh for
+  # every program, they cost seconds each (end_work stops them). The
+  # services start with the first program, detached here, so that none
+  # holds a test's output open.
+  wineserver -p </dev/null >/dev/null 2>&1
+  "$(vx_wine_loader "$arch")" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 # The 32-bit programs are built everywhere; they run only where they can.

@@ -268,7 +268,11 @@ TEST(PostFilterCurveRecord, DamagedRecordsAreRefusedOrRepaired) {
 TEST(PostFilterCurveThreads, EvaluationAlongsideEditsAlwaysSeesAWholeCurve) {
     CurveFixture f;
     std::atomic<bool> stop{false};
+    std::atomic<int> evaluations{0};
     std::thread editor([&] {
+        // The edits start once evaluation runs: a slow thread start must not
+        // let them finish unobserved.
+        while (evaluations.load() == 0) std::this_thread::yield();
         for (int i = 0; i < 3000; ++i) {
             f.curve.input(CPostFilterCurve::kRandomize, 1.0f);
             f.curve.insertPoint(float(i % 100) / 100.0f, 0.3f);
@@ -277,15 +281,16 @@ TEST(PostFilterCurveThreads, EvaluationAlongsideEditsAlwaysSeesAWholeCurve) {
         }
         stop = true;
     });
-    int evaluations = 0;
+    bool whole = true;
     while (!stop) {
-        const float v = f.at(float(evaluations % 1000) / 1000.0f);
-        ASSERT_TRUE(v >= 0.0f && v <= 1.0f);
+        const float v = f.at(float(evaluations.load() % 1000) / 1000.0f);
+        whole = whole && v >= 0.0f && v <= 1.0f;
         f.curve.morphStep();
-        ++evaluations;
+        evaluations.fetch_add(1);
     }
     editor.join();
-    EXPECT_GT(evaluations, 0);
+    EXPECT_TRUE(whole);
+    EXPECT_GT(evaluations.load(), 1);
 }
 
 } // namespace

@@ -274,9 +274,9 @@ TEST_F(NativeDialogs, TheDialogOpensCentredOnTheEditorAndOnTheScreen) {
             click(d, kIdCancel);
         }));
         const auto places = [&] {
-            return ::testing::Message() << "dialog " << dialog.left << "," << dialog.top << " " << dialog.right << ","
-                                        << dialog.bottom << ", editor " << panel.left << "," << panel.top << " "
-                                        << panel.right << "," << panel.bottom;
+            return ::testing::Message() << "dialog " << dialog.left << "," << dialog.top << " "
+                                        << dialog.right << "," << dialog.bottom << ", editor " << panel.left
+                                        << "," << panel.top << " " << panel.right << "," << panel.bottom;
         };
         EXPECT_TRUE(inside(dialog, area)) << places();
         const int dx = (dialog.left + dialog.right) - (panel.left + panel.right);
