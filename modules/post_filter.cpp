@@ -65,6 +65,11 @@ void CPostFilter::writeRecord(CRecordWriter& out) {
     out.i32(type);
 }
 
+void CPostFilter::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CPostFilterSnapshot* own = snapshot.as(s);
+    out.i32(own ? std::int32_t(own->type) : std::int32_t(CPostFilterSnapshot{}.type));
+}
+
 void CPostFilter::readRecord(CRecordReader& in) {
     input(kType, float(in.i32()) * 0.5f);
 }
