@@ -66,8 +66,9 @@ void CPostFilter::writeRecord(CRecordWriter& out) {
 }
 
 void CPostFilter::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CPostFilterSnapshot fresh;
     const CPostFilterSnapshot* own = snapshot.as(s);
-    out.i32(own ? std::int32_t(own->type) : std::int32_t(CPostFilterSnapshot{}.type));
+    out.i32(std::int32_t((own ? *own : fresh).type));
 }
 
 void CPostFilter::readRecord(CRecordReader& in) {
