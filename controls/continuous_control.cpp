@@ -69,6 +69,13 @@ void CContinuousControl::writeRecord(CRecordWriter& w) {
     w.i32(learnedController.load(std::memory_order_relaxed));
 }
 
+void CContinuousControl::writeRecordOf(const CSnapshot* s, CRecordWriter& w) {
+    // An inert control keeps its value whatever it is given.
+    const CControlSnapshot* own = snapshot.as(s);
+    w.f32(inert() ? current() : own ? own->value : defaultVal);
+    w.i32(learnedController.load(std::memory_order_relaxed));
+}
+
 void CContinuousControl::readRecord(CRecordReader& in) {
     const float v = in.f32();
     const std::int32_t c = in.i32();

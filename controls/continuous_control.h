@@ -64,6 +64,7 @@ public:
     void morphEnd() override;
     std::int32_t recordSize() override { return 8; }
     void writeRecord(CRecordWriter& w) override;
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override;
     void readRecord(CRecordReader& in) override;
 
 protected:

@@ -199,6 +199,15 @@ void CImageButton::writeRecord(CRecordWriter& w) {
     w.i32(learnedController.load(std::memory_order_relaxed));
 }
 
+void CImageButton::writeRecordOf(const CSnapshot* s, CRecordWriter& w) {
+    const CControlSnapshot* own = snapshot.as(s);
+    const float v = own ? own->value : defaultVal;
+    // What set(v) would leave lit: a ring member only when v is its press value.
+    const bool on = isStandAlone() ? v != 0.0f : press == v;
+    w.f32(on ? 1.0f : 0.0f);
+    w.i32(learnedController.load(std::memory_order_relaxed));
+}
+
 void CImageButton::readRecord(CRecordReader& in) {
     float v = in.f32();
     const std::int32_t c = in.i32();

@@ -181,6 +181,14 @@ void CEnvFilter::writeRecord(CRecordWriter& out) {
     out.i32(profileIndex);
 }
 
+void CEnvFilter::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CEnvFilterSnapshot fresh;
+    const CEnvFilterSnapshot* own = snapshot.as(s);
+    const CEnvFilterSnapshot& snap = own ? *own : fresh;
+    out.i32(snap.type);
+    out.i32(snap.profile);
+}
+
 void CEnvFilter::readRecord(CRecordReader& in) {
     type = in.i32();
     profileIndex = in.i32();

@@ -190,6 +190,16 @@ void CLfoFilter::writeRecord(CRecordWriter& out) {
     out.u8(sync ? 1 : 0);
 }
 
+void CLfoFilter::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CLfoFilterSnapshot fresh;
+    const CLfoFilterSnapshot* own = snapshot.as(s);
+    const CLfoFilterSnapshot& snap = own ? *own : fresh;
+    // The selectors' inputs as applySelectors sends them.
+    out.i32(selectorIndex(float(snap.oscillator) * 0.25f, osc, 5));
+    out.i32(selectorIndex(float(snap.type) * 0.5f, type, 3));
+    out.u8(snap.sync ? 1 : 0);
+}
+
 void CLfoFilter::readRecord(CRecordReader& in) {
     const std::int32_t o = in.i32();
     const std::int32_t t = in.i32();

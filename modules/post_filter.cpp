@@ -65,6 +65,12 @@ void CPostFilter::writeRecord(CRecordWriter& out) {
     out.i32(type);
 }
 
+void CPostFilter::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CPostFilterSnapshot fresh;
+    const CPostFilterSnapshot* own = snapshot.as(s);
+    out.i32(std::int32_t((own ? *own : fresh).type));
+}
+
 void CPostFilter::readRecord(CRecordReader& in) {
     input(kType, float(in.i32()) * 0.5f);
 }

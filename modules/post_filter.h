@@ -46,6 +46,7 @@ public:
     void release(CSnapshot* s) override;
     std::int32_t recordSize() override { return kRecordSize; }
     void writeRecord(CRecordWriter& out) override;
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override;
     void readRecord(CRecordReader& in) override;
 
 private:

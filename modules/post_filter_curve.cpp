@@ -449,6 +449,38 @@ void CPostFilterCurve::writeRecord(CRecordWriter& out) {
     out.f32(m ? targetOffset : curOffset);
 }
 
+// What adoptLocked makes of a snapshot: fewer than two points is the
+// reset curve. The snapshot is the store's, so the list is not held.
+std::int32_t CPostFilterCurve::recordSizeOf(const CSnapshot* s) {
+    const CCurveSnapshot* own = snapshot.as(s);
+    const int n = own && own->points.size() >= 2 ? std::min(int(own->points.size()), kMaxPoints) : 2;
+    return 8 * std::int32_t(n) + 12;
+}
+
+void CPostFilterCurve::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CCurveSnapshot* own = snapshot.as(s);
+    if (own == nullptr || own->points.size() < 2) {
+        const CCurveSnapshot fresh;
+        out.i32(2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            out.f32(fresh.points[i].y);
+            out.f32(fresh.points[i].x);
+        }
+        out.f32(1.0f);
+        out.f32(0.0f);
+        return;
+    }
+    const int n = std::min(int(own->points.size()), kMaxPoints);
+    out.i32(n);
+    for (int i = 0; i < n; ++i) {
+        const CCurvePoint& p = i == n - 1 ? own->points.back() : own->points[std::size_t(i)];
+        out.f32(p.y);
+        out.f32(p.x);
+    }
+    out.f32(own->scale);
+    out.f32(own->offset);
+}
+
 bool CPostFilterCurve::checkRecord(CRecordReader& in) {
     const std::int32_t n = in.i32();
     if (in.failed() || n < 2 || n > kMaxPoints) return false;

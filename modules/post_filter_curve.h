@@ -111,6 +111,8 @@ public:
     void morphEnd() override;
     std::int32_t recordSize() override;
     void writeRecord(CRecordWriter& out) override;
+    std::int32_t recordSizeOf(const CSnapshot* s) override;
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override;
     void readRecord(CRecordReader& in) override;
     bool checkRecord(CRecordReader& in) override;
 

@@ -235,13 +235,25 @@ void CSequencer::release(CSnapshot* s) {
     snapshot.release(s);
 }
 
-void CSequencer::writeRecord(CRecordWriter& out) {
-    for (int s = 0; s < kSteps; ++s) out.i32(step(s));
+void CSequencer::writeView(CRecordWriter& out) const {
     out.i32(lowestNote());
     out.i32(rowHeight());
     out.i32(playheadStep());
     out.i32(playheadRow());
+}
+
+void CSequencer::writeRecord(CRecordWriter& out) {
+    for (int s = 0; s < kSteps; ++s) out.i32(step(s));
+    writeView(out);
     out.i32(transpose());
+}
+
+void CSequencer::writeRecordOf(const CSnapshot* snap, CRecordWriter& out) {
+    // The steps and the transpose as load leaves them; the view stays.
+    const CSequenceSnapshot* own = snapshot.as(snap);
+    for (int s = 0; s < kSteps; ++s) out.i32(own ? clampNote(own->entries[std::size_t(s)]) : kDefaultNote);
+    writeView(out);
+    out.i32(own ? std::clamp<std::int32_t>(own->entries[kTransposeEntry], -kMaxTranspose, kMaxTranspose) : 0);
 }
 
 void CSequencer::readRecord(CRecordReader& in) {

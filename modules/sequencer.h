@@ -102,6 +102,7 @@ public:
     void release(CSnapshot* s) override;
     std::int32_t recordSize() override { return kRecordSize; }
     void writeRecord(CRecordWriter& out) override;
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override;
     void readRecord(CRecordReader& in) override;
 
 private:
@@ -113,6 +114,8 @@ private:
     void changeView(std::int32_t lowestNote, std::int32_t rowHeight);
     void setTranspose(std::int32_t semitones);
     void load(const std::array<std::int32_t, 129>& entries);
+    // The record's fields after the steps and before the transpose.
+    void writeView(CRecordWriter& out) const;
 
     CRandom& random;
     const std::atomic<bool>& overwrite;

@@ -314,6 +314,16 @@ bool appendRecord(std::vector<std::uint8_t>& out, CStoredItem& item) {
     return w.written() == out.size() - at;
 }
 
+// The same for the record the item would have with pattern s.
+bool appendRecordOf(std::vector<std::uint8_t>& out, CStoredItem& item, const CSnapshot* s) {
+    const std::size_t at = out.size();
+    const std::int32_t size = item.recordSizeOf(s);
+    out.resize(at + std::size_t(size > 0 ? size : 0));
+    CRecordWriter w(out.data() + at, out.size() - at);
+    item.writeRecordOf(s, w);
+    return w.written() == out.size() - at;
+}
+
 void appendName(std::vector<std::uint8_t>& out, const std::string& name) {
     const std::size_t at = out.size();
     out.resize(at + 4 + name.size());
@@ -336,35 +346,13 @@ bool CPatternStore::saveState(std::vector<std::uint8_t>& out, bool programOnly) 
         return exact;
     }
     endMorphLocked();
-    const bool morph = morphOn.load(std::memory_order_relaxed);
-    setMorphEnabled(false);
-    // Item by item: each takes every pattern in turn (a never stored one as
-    // its defaults) and then its edit state back, so it is applied 26 times
-    // rather than twice per cell. Items keep no state of each other, so the
-    // records are those of the cell by cell walk.
-    std::vector<std::vector<std::uint8_t>> cells(static_cast<std::size_t>(cellCount()));
-    for (auto& e : items) {
-        CStoredItem& item = *e.item;
-        CSnapshot* keep = item.capture();
-        CSnapshot* temporary = nullptr;
-        for (int y = 0; y < gridRows; ++y)
-            for (int x = 0; x < gridColumns; ++x) {
-                CSnapshot* stored = e.cells[std::size_t(cellIndex(x, y))];
-                CSnapshot* previous = temporary;
-                temporary = nullptr;
-                if (stored) {
-                    item.apply(stored);
-                } else {
-                    item.apply(nullptr);
-                    temporary = item.capture();
-                }
-                if (previous) item.release(previous);
-                exact = appendRecord(cells[std::size_t(y * gridColumns + x)], item) && exact;
-            }
-        item.apply(keep);
-        if (temporary) item.release(temporary);
-    }
-    for (const auto& c : cells) out.insert(out.end(), c.begin(), c.end());
+    // Each pattern's record is worked out from its snapshot (a never stored
+    // one as the defaults): the audio side keeps playing the live values
+    // meanwhile, so nothing is applied to the items.
+    for (int y = 0; y < gridRows; ++y)
+        for (int x = 0; x < gridColumns; ++x)
+            for (auto& e : items)
+                exact = appendRecordOf(out, *e.item, e.cells[std::size_t(cellIndex(x, y))]) && exact;
     for (auto& e : items) exact = appendRecord(out, *e.item) && exact;
     for (int y = 0; y < gridRows; ++y)
         for (int x = 0; x < gridColumns; ++x) appendName(out, names[std::size_t(cellIndex(x, y))]);
@@ -373,7 +361,6 @@ bool CPatternStore::saveState(std::vector<std::uint8_t>& out, bool programOnly) 
     CRecordWriter w(out.data() + at, 8);
     w.i32(currentX());
     w.i32(currentY());
-    setMorphEnabled(morph);
     return exact;
 }
 

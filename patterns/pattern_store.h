@@ -137,6 +137,11 @@ public:
     int itemCount() const { return int(items.size()); }
     CStoredItem* item(int i) const { return items[std::size_t(i)].item; }
     bool hasPattern(int x, int y, int itemIndex) const;
+    // [ui] The stored pattern of an item (nullptr: never stored), under the
+    // store's hold.
+    const CSnapshot* pattern(int x, int y, int itemIndex) const {
+        return items[std::size_t(itemIndex)].cells[std::size_t(cellIndex(x, y))];
+    }
     const std::string& name(int x, int y) const { return names[std::size_t(cellIndex(x, y))]; }
     void setName(int x, int y, std::string n) { names[std::size_t(cellIndex(x, y))] = std::move(n); }
     int originX() const { return kOriginX; }

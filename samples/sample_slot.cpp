@@ -731,9 +731,20 @@ const CLoopPathMap* CSampleSlot::pathMap() const {
 }
 
 void CSampleSlot::writeRecord(CRecordWriter& out) {
+    writeRecordWith(repeats(), syncOffset(), out);
+}
+
+void CSampleSlot::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    const CSlotSnapshot fresh;
+    const CSlotSnapshot* own = snapshot.as(s);
+    const CSlotSnapshot& snap = own ? *own : fresh;
+    writeRecordWith(std::max(snap.repeats, 1), std::clamp(snap.syncOffset, 0, kMaxSyncOffset), out);
+}
+
+void CSampleSlot::writeRecordWith(std::int32_t repeatValue, std::int32_t offsetValue, CRecordWriter& out) {
     out.f32(playbackTempo());
-    out.i32(repeats());
-    out.i32(syncOffset());
+    out.i32(repeatValue);
+    out.i32(offsetValue);
     out.i32(windowLow);
     out.i32(windowHigh);
     std::uint8_t kind = 1;

@@ -139,6 +139,7 @@ public:
     void release(CSnapshot* s) override;
     std::int32_t recordSize() override { return kRecordSize; }
     void writeRecord(CRecordWriter& out) override;
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override;
     void readRecord(CRecordReader& in) override;
 
     // [any] State, for the transport, the bank and the displays.
@@ -182,6 +183,8 @@ private:
     bool syncingToHost() const;
     double fractionAt(double position, std::int32_t counter) const;
     std::string recordPath(std::uint8_t& kind) const;
+    // The record with these pattern values and everything else as it is.
+    void writeRecordWith(std::int32_t repeatValue, std::int32_t offsetValue, CRecordWriter& out);
     const CLoopPathMap* pathMap() const;
     std::string pluginFolder() const;
     std::optional<std::string> findMovedLoop(const std::string& missing, const std::string& name) const;

@@ -358,12 +358,25 @@ void CSlotBank::morphEnd() {
     }
 }
 
+void CSlotBank::writeSelection(const CBankSnapshot& s, CRecordWriter& out) const {
+    out.i32(s.repeats);
+    out.i32(s.syncOffset);
+    out.i32(s.row);
+    out.i32(s.column);
+}
+
 void CSlotBank::writeRecord(CRecordWriter& out) {
     if (programOnly) return;
-    out.i32(saved.repeats);
-    out.i32(saved.syncOffset);
-    out.i32(saved.row);
-    out.i32(saved.column);
+    writeSelection(saved, out);
+}
+
+void CSlotBank::writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+    if (programOnly) return;
+    // Only a state operation's apply keeps the selection aside; any other
+    // switches slots and leaves the saved one as it is.
+    const CBankSnapshot fresh;
+    const CBankSnapshot* own = snapshot.as(s);
+    writeSelection(stateOperation() ? (own ? *own : fresh) : saved, out);
 }
 
 void CSlotBank::readRecord(CRecordReader& in) {

@@ -124,6 +124,7 @@ public:
     void morphEnd() override;
     std::int32_t recordSize() override { return programOnly ? 0 : kSnapshotBytes; }
     void writeRecord(CRecordWriter& out) override;
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override;
     void readRecord(CRecordReader& in) override;
     // [ui] The chunk call in progress concerns one program only.
     void setProgramOnly(bool on) { programOnly = on; }
@@ -152,6 +153,7 @@ private:
     bool mayOpenDialog() const;
     bool stateOperation() const;
     void setLedFor(int n);
+    void writeSelection(const CBankSnapshot& s, CRecordWriter& out) const;
 
     int rowCount;
     int columnCount;

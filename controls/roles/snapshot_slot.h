@@ -17,6 +17,8 @@ public:
 
     // [any] Whether s is a snapshot of this kind.
     static bool holds(const CSnapshot* s) { return dynamic_cast<const T*>(s) != nullptr; }
+    // [any] s as this kind; nullptr when s is none or of another kind.
+    static const T* as(const CSnapshot* s) { return dynamic_cast<const T*>(s); }
     // [any] A new copy of s; nullptr when s is none or of another kind.
     static T* cloneOf(const CSnapshot* s) {
         const T* own = dynamic_cast<const T*>(s);

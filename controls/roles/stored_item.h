@@ -38,6 +38,18 @@ public:
     virtual void morphEnd() {}
     virtual std::int32_t recordSize() { return 0; }
     virtual void writeRecord(CRecordWriter& out) { (void)out; }
+    // The record that apply(s) without a morph (nullptr: the defaults) and
+    // then writeRecord would write, worked out without applying anything:
+    // the bank state is written while the audio side plays the live values.
+    // Only an item that keeps no pattern values may leave these as they are.
+    virtual std::int32_t recordSizeOf(const CSnapshot* s) {
+        (void)s;
+        return recordSize();
+    }
+    virtual void writeRecordOf(const CSnapshot* s, CRecordWriter& out) {
+        (void)s;
+        writeRecord(out);
+    }
     virtual void readRecord(CRecordReader& in) { (void)in; }
     // Walks over one record without applying it; false when it does not fit.
     // Items whose record size depends on its content override this.

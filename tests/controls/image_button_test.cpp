@@ -221,6 +221,40 @@ TEST(ImageButton, StoredItemSwitchesAtOnceEvenWhenMorphing) {
     EXPECT_EQ(static_cast<CControlSnapshot*>(b.capture())->value, 1.0f);
 }
 
+// The record a pattern would give, worked out without switching anything,
+// equals the one applying it writes: stand-alone, in a ring, and for none.
+TEST(ImageButton, APatternsRecordIsTheOneApplyingItWritesWithoutSwitching) {
+    Ring r;
+    ButtonRig rig;
+    CImageButton alone;
+    standAlone(alone, rig, true, 1.0f, true);
+    CImageButton* const buttons[] = {&alone, &r.b[0], &r.b[1], &r.b[2]};
+    const float patterns[] = {-1.0f, 0.0f, 0.5f, 1.0f, 0.7f};
+    for (CImageButton* b : buttons)
+        for (float v : patterns) {
+            CSnapshot* snap = v < 0.0f ? nullptr : b->clone(b->capture());
+            if (snap) static_cast<CControlSnapshot*>(snap)->value = v;
+            const std::size_t sent = r.rig.sink.received.size() + rig.sink.received.size();
+            const bool on = b->isOn();
+            std::uint8_t worked[8] = {}, applied[8] = {};
+            CRecordWriter w(worked, sizeof worked);
+            b->writeRecordOf(snap, w);
+            EXPECT_EQ(w.written(), sizeof worked);
+            EXPECT_EQ(b->isOn(), on);
+            EXPECT_EQ(r.rig.sink.received.size() + rig.sink.received.size(), sent) << "nothing sent";
+
+            CSnapshot* old = b->capture();
+            b->apply(snap ? b->clone(snap) : nullptr);
+            b->release(old);
+            CRecordWriter a(applied, sizeof applied);
+            b->writeRecord(a);
+            EXPECT_EQ(std::vector<std::uint8_t>(worked, worked + 8),
+                      std::vector<std::uint8_t>(applied, applied + 8))
+                << "press " << b->pressValue() << ", pattern " << v;
+            delete snap;
+        }
+}
+
 TEST(ImageButton, RecordRoundTripRelinksTheController) {
     ButtonRig rig;
     CImageButton a, b;

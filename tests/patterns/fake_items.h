@@ -59,6 +59,11 @@ public:
         out.f32(value);
         out.i32(learned);
     }
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override {
+        const auto* f = static_cast<const FakeSnapshot*>(s);
+        out.f32(f ? f->value : defaultValue);
+        out.i32(learned);
+    }
     void readRecord(CRecordReader& in) override {
         value = std::clamp(in.f32(), 0.0f, 1.0f);
         learned = in.i32();
@@ -100,9 +105,16 @@ public:
         delete s;
     }
     std::int32_t recordSize() override { return 4 + 4 * std::int32_t(points.size()); }
-    void writeRecord(CRecordWriter& out) override {
-        out.i32(std::int32_t(points.size()));
-        for (float p : points) out.f32(p);
+    void writeRecord(CRecordWriter& out) override { writePoints(points, out); }
+    std::int32_t recordSizeOf(const CSnapshot* s) override {
+        return s ? 4 + 4 * std::int32_t(static_cast<const Snap*>(s)->points.size()) : 4;
+    }
+    void writeRecordOf(const CSnapshot* s, CRecordWriter& out) override {
+        writePoints(s ? static_cast<const Snap*>(s)->points : std::vector<float>{}, out);
+    }
+    static void writePoints(const std::vector<float>& list, CRecordWriter& out) {
+        out.i32(std::int32_t(list.size()));
+        for (float p : list) out.f32(p);
     }
     void readRecord(CRecordReader& in) override {
         const std::int32_t n = in.i32();

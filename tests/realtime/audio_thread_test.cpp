@@ -157,4 +157,29 @@ TEST_F(AudioThread, KeepsPlayingWhileLoopsAndStatesChangeOnAnotherThread) {
     EXPECT_EQ(badSamples, 0);
 }
 
+TEST_F(AudioThread, ASaveNeverLetsTheAudioSidePlayAnotherPatternsValues) {
+    CEngine& e = plugin->getEngine();
+    // A speed no stored pattern has.
+    e.controls.lfoSpeedKnob.set(0.05f);
+    const float speed = e.modules.lfoFilter.speedValue();
+    std::atomic<bool> done{false};
+    std::atomic<int> strays{0};
+    std::thread audio([&] {
+        std::vector<float> l(kFrames), r(kFrames);
+        float* outs[2] = {l.data(), r.data()};
+        while (!done.load()) {
+            plugin->processReplacing(nullptr, outs, kFrames);
+            if (e.modules.lfoFilter.speedValue() != speed) strays.fetch_add(1);
+            played.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(save().empty());
+        awaitBlocks(2);
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_EQ(strays.load(), 0) << "blocks that ran with another pattern's LFO speed";
+}
+
 } // namespace
