@@ -219,71 +219,45 @@ void CDrawContext::polyline(const CPoint* points, std::size_t count, CColour c) 
 void CDrawContext::copy(const CBitmap& src, int sx, int sy, int w, int h, int dx, int dy) {
     const CRect s = sourcePart(src, sx, sy, w, h);
     if (s.empty()) return;
-    const std::int64_t atX = std::int64_t(dx) + (std::int64_t(s.left) - sx);
-    const std::int64_t atY = std::int64_t(dy) + (std::int64_t(s.top) - sy);
-    if (!zoom.identity()) {
-        const CRect d = toTarget(CRect::sized(clampCoord(atX), clampCoord(atY), s.width(), s.height()));
-        if (&src == bitmap) {
-            const CRect part = zoom.toDevice(s).intersect(src.bounds());
-            const CBitmap e = extract(src, part);
-            blit(e, e.bounds(), d, false, 0);
-            return;
-        }
-        CRect part;
-        const CBitmap& from = sourceFor(src, s, part);
-        blit(from, part, d, false, 0);
-        return;
-    }
-    if (&src == bitmap) {
-        // Copying within the target: take the source part out first.
-        copy(extract(src, s), 0, 0, s.width(), s.height(), clampCoord(atX), clampCoord(atY));
-        return;
-    }
-    const CPoint at{clampCoord(atX + org.x), clampCoord(atY + org.y)};
-    const CRect d = CRect::sized(at.x, at.y, s.width(), s.height()).intersect(bitmap->bounds());
-    eachClipped(clip, d, [&](const CRect& p) {
-        const int srcX = s.left + (p.left - at.x);
-        for (int y = p.top; y < p.bottom; ++y)
-            std::memcpy(bitmap->row(y) + p.left, src.row(s.top + (y - at.y)) + srcX,
-                        sizeof(CColour) * std::size_t(p.width()));
-    });
+    draw(src, s, placedAt(s, sx, sy, dx, dy), false, 0);
 }
 
 void CDrawContext::copyKeyed(const CBitmap& src, int sx, int sy, int w, int h, int dx, int dy, CColour key) {
     const CRect s = sourcePart(src, sx, sy, w, h);
     if (s.empty()) return;
+    draw(src, s, placedAt(s, sx, sy, dx, dy), true, key);
+}
+
+void CDrawContext::stretch(const CBitmap& src, const CRect& srcRect, const CRect& dst) {
+    if (srcRect.empty() || dst.empty() || src.empty()) return;
+    draw(src, srcRect, dst, false, 0);
+}
+
+// Where the part s of a copy from (sx, sy) to (dx, dy) lands: the parts cut
+// off the source are skipped, not shifted up.
+CRect CDrawContext::placedAt(const CRect& s, int sx, int sy, int dx, int dy) {
     const std::int64_t atX = std::int64_t(dx) + (std::int64_t(s.left) - sx);
     const std::int64_t atY = std::int64_t(dy) + (std::int64_t(s.top) - sy);
-    if (!zoom.identity()) {
-        const CRect d = toTarget(CRect::sized(clampCoord(atX), clampCoord(atY), s.width(), s.height()));
-        if (&src == bitmap) {
-            const CRect part = zoom.toDevice(s).intersect(src.bounds());
-            const CBitmap e = extract(src, part);
-            blit(e, e.bounds(), d, true, key);
-            return;
-        }
-        CRect part;
-        const CBitmap& from = sourceFor(src, s, part);
-        blit(from, part, d, true, key);
-        return;
-    }
+    return CRect::sized(clampCoord(atX), clampCoord(atY), s.width(), s.height());
+}
+
+void CDrawContext::draw(const CBitmap& src, const CRect& s, const CRect& dst, bool keyed, CColour key) {
+    const CRect d = toTarget(dst);
     if (&src == bitmap) {
-        copyKeyed(extract(src, s), 0, 0, s.width(), s.height(), clampCoord(atX), clampCoord(atY), key);
+        // Drawing within the target: take the source part out first.
+        const CRect whole = zoom.toDevice(s);
+        const CRect part = whole.intersect(src.bounds());
+        if (part.empty()) return;
+        blit(extract(src, part), whole.offset(-part.left, -part.top), d, keyed, key);
         return;
     }
-    const CPoint at{clampCoord(atX + org.x), clampCoord(atY + org.y)};
-    const CRect d = CRect::sized(at.x, at.y, s.width(), s.height()).intersect(bitmap->bounds());
-    const CColour k = key & 0xffffffu;
-    eachClipped(clip, d, [&](const CRect& p) {
-        const int srcX = s.left + (p.left - at.x);
-        const int n = p.width();
-        for (int y = p.top; y < p.bottom; ++y) {
-            const CColour* sp = src.row(s.top + (y - at.y)) + srcX;
-            CColour* dp = bitmap->row(y) + p.left;
-            for (int x = 0; x < n; ++x)
-                if ((sp[x] & 0xffffffu) != k) dp[x] = sp[x];
-        }
-    });
+    if (zoom.identity()) {
+        blit(src, s, d, keyed, key);
+        return;
+    }
+    CRect part;
+    const CBitmap& from = sourceFor(src, s, part);
+    blit(from, part, d, keyed, key);
 }
 
 const CBitmap& CDrawContext::sourceFor(const CBitmap& src, const CRect& logicalPart, CRect& part) const {
@@ -328,54 +302,6 @@ void CDrawContext::blit(const CBitmap& src, const CRect& s, const CRect& d, bool
                 const std::int64_t sxAbs = s.left + q;
                 if (sxAbs >= 0 && sxAbs < src.width() && (!keyed || (srow[sxAbs] & 0xffffffu) != k))
                     drow[x] = srow[sxAbs];
-                q += stepWhole;
-                r += stepRest;
-                if (r >= den) r -= den, ++q;
-            }
-        }
-    });
-}
-
-void CDrawContext::stretch(const CBitmap& src, const CRect& srcRect, const CRect& dst) {
-    if (srcRect.empty() || dst.empty() || src.empty()) return;
-    if (!zoom.identity()) {
-        if (&src == bitmap) {
-            const CRect part = zoom.toDevice(srcRect).intersect(src.bounds());
-            if (part.empty()) return;
-            const CBitmap e = extract(src, part);
-            blit(e, zoom.toDevice(srcRect).offset(-part.left, -part.top), toTarget(dst), false, 0);
-            return;
-        }
-        CRect part;
-        const CBitmap& from = sourceFor(src, srcRect, part);
-        blit(from, part, toTarget(dst), false, 0);
-        return;
-    }
-    if (&src == bitmap) {
-        const CRect s = srcRect.intersect(src.bounds());
-        if (s.empty()) return;
-        stretch(extract(src, s), srcRect.offset(-s.left, -s.top), dst);
-        return;
-    }
-    const CRect d = shifted(dst, org);
-    const CRect visible = d.intersect(bitmap->bounds());
-    // Destination pixel i takes source pixel floor((i + 0.5) * srcSize / dstSize).
-    const std::int64_t sw = srcRect.width(), sh = srcRect.height();
-    const std::int64_t dw = d.width(), dh = d.height();
-    eachClipped(clip, visible, [&](const CRect& p) {
-        const std::int64_t den = 2 * dw;
-        const std::int64_t startNum = (2 * std::int64_t(p.left - d.left) + 1) * sw;
-        const std::int64_t stepWhole = (2 * sw) / den, stepRest = (2 * sw) % den;
-        for (int y = p.top; y < p.bottom; ++y) {
-            const std::int64_t syRel = (2 * std::int64_t(y - d.top) + 1) * sh / (2 * dh);
-            const std::int64_t syAbs = srcRect.top + syRel;
-            if (syAbs < 0 || syAbs >= src.height()) continue;
-            const CColour* srow = src.row(int(syAbs));
-            CColour* drow = bitmap->row(y);
-            std::int64_t q = startNum / den, r = startNum % den;
-            for (int x = p.left; x < p.right; ++x) {
-                const std::int64_t sxAbs = srcRect.left + q;
-                if (sxAbs >= 0 && sxAbs < src.width()) drow[x] = srow[sxAbs];
                 q += stepWhole;
                 r += stepRest;
                 if (r >= den) r -= den, ++q;

@@ -67,6 +67,11 @@ public:
 private:
     void rebuildClip();
     CRect toTarget(const CRect& local) const;
+    static CRect placedAt(const CRect& s, int sx, int sy, int dx, int dy);
+    // The logical part s of src onto the logical rectangle dst: from the
+    // skin's own bitmap for this scale where there is one, and out of the
+    // target first when src is the target itself.
+    void draw(const CBitmap& src, const CRect& s, const CRect& dst, bool keyed, CColour key);
     // Nearest-pixel copy of src's device part s onto the target's device
     // rectangle d, skipping key pixels when keyed.
     void blit(const CBitmap& src, const CRect& s, const CRect& d, bool keyed, CColour key);
