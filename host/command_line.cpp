@@ -167,15 +167,20 @@ CCommandLine::Input clickAt(const std::string& text) {
     return in;
 }
 
-CCommandLine::Input wheelAt(const std::string& text) {
-    const std::string usage = "--wheel needs X,Y,NOTCHES or X,Y,NOTCHES,shift, not '" + text + "'";
+// The fields of a comma-separated value, empty ones included.
+std::vector<std::string> commaParts(const std::string& text) {
     std::vector<std::string> parts;
     for (std::size_t from = 0;;) {
         const std::size_t comma = text.find(',', from);
         parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos) return parts;
         from = comma + 1;
     }
+}
+
+CCommandLine::Input wheelAt(const std::string& text) {
+    const std::string usage = "--wheel needs X,Y,NOTCHES or X,Y,NOTCHES,shift, not '" + text + "'";
+    const std::vector<std::string> parts = commaParts(text);
     if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "shift"))
         throw CUsageError(usage);
     CCommandLine::Input in;
@@ -189,13 +194,7 @@ CCommandLine::Input wheelAt(const std::string& text) {
 }
 
 CCommandLine::Input filesAt(const std::string& option, const std::string& text) {
-    std::vector<std::string> parts;
-    for (std::size_t from = 0;;) {
-        const std::size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
+    const std::vector<std::string> parts = commaParts(text);
     if (parts.size() < 3) throw CUsageError(option + " needs X,Y,FILE[,FILE...], not '" + text + "'");
     CCommandLine::Input in;
     in.click = false;
