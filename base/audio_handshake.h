@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 // Keeps the loop loader from freeing sample buffers under a running block or
 // a drawing pass. Both sides store their own flag first and only then look
@@ -14,10 +15,14 @@ public:
             inProcess.store(false);
             return false;
         }
+        blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
         return true;
     }
     // [audio]
-    void endBlock() { inProcess.store(false); }
+    void endBlock() {
+        blockThread.store(std::thread::id(), std::memory_order_relaxed);
+        inProcess.store(false);
+    }
 
     // [ui] Same protocol for code that reads loop samples to draw them.
     bool beginDrawing() {
@@ -39,16 +44,23 @@ public:
 
     bool audioHeld() const { return holdAudio.load(); }
     bool processing() const { return inProcess.load(); }
+    // [any] The calling thread itself is inside a block (a host that renders
+    // on its user-interface thread); a block on another thread says no.
+    bool processingHere() const {
+        return inProcess.load() && blockThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
     bool drawingNow() const { return drawing.load(); }
 
     void clear() {
         inProcess.store(false);
         holdAudio.store(false);
         drawing.store(false);
+        blockThread.store(std::thread::id(), std::memory_order_relaxed);
     }
 
 private:
     std::atomic<bool> holdAudio{false};
     std::atomic<bool> inProcess{false};
     std::atomic<bool> drawing{false};
+    std::atomic<std::thread::id> blockThread{};
 };

@@ -78,9 +78,10 @@ bool CSlotBank::onUiThread() const {
 }
 
 bool CSlotBank::mayOpenDialog() const {
-    // Not inside a block either: a host that renders on its user-interface
-    // thread would otherwise wait in the loader for its own block to end.
-    return onUiThread() && !(context.handshake && context.handshake->processing());
+    // Not inside a block on this thread either: a host that renders on its
+    // user-interface thread would otherwise wait in the loader for its own
+    // block to end. A block on the audio thread is waited for by the loader.
+    return onUiThread() && !(context.handshake && context.handshake->processingHere());
 }
 
 bool CSlotBank::stateOperation() const {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace wavtest;
@@ -269,6 +271,26 @@ TEST_F(BankFixture, ASelectionInsideABlockWaitsWithTheDialogUntilTheBlockEnds) {
     bank.idle();
     EXPECT_EQ(vx::sys::openedFileDialogs(), 1);
     EXPECT_TRUE(bank.slot(4).isLoaded());
+}
+
+// A block on the audio thread is no reason to refuse: the loader waits for
+// it to end. A drop used to be refused whenever it met a block.
+TEST_F(BankFixture, ADropMeetingABlockOnTheAudioThreadLoadsOnceTheBlockEnds) {
+    const std::string path = file("dropped.wav", 88200);
+    bank.idle(); // this is the user-interface thread
+    std::atomic<bool> inside{false}, loaded{false};
+    std::thread audio([&] {
+        if (!handshake.beginBlock()) return;
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        loaded = bank.slot(2).isLoaded();
+        handshake.endBlock();
+    });
+    while (!inside) std::this_thread::yield();
+    EXPECT_TRUE(bank.loadDropped(2, path));
+    audio.join();
+    EXPECT_FALSE(loaded.load()) << "the loop changed under the running block";
+    EXPECT_TRUE(bank.slot(2).isLoaded());
 }
 
 TEST_F(BankFixture, AStaleDialogRequestIsDroppedWhenTheUserMovedOn) {
